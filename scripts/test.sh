@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test: the unit,
+# renderer (headless EGL) and widget (under xvfb-run) tests, then the
+# standard-library layers again under AddressSanitizer and UBSan, then the
+# set-up reader's fuzz target for a short while when clang is there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+cmake -S . -B build -G Ninja -DIFS_WERROR=ON
+cmake --build build
+ctest --test-dir build --output-on-failure
+
+cmake -S . -B build-asan -G Ninja -DIFS_GUI=OFF -DIFS_BENCH=OFF -DIFS_SANITIZE=ON \
+      -DCMAKE_BUILD_TYPE=Debug
+cmake --build build-asan
+ctest --test-dir build-asan --output-on-failure
+
+if [ -f fuzz/run.sh ]; then
+  bash fuzz/run.sh
+fi
