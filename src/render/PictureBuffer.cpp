@@ -1,0 +1,48 @@
+#include "render/PictureBuffer.h"
+
+bool PictureBuffer::Create(int size)
+{
+    Destroy();
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+
+    glGenRenderbuffers(1, &colour_);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour_);
+    // RGB8 on purpose: without alpha, GL_DST_ALPHA reads 1 and blending adds.
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, size, size);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+
+    glGenFramebuffers(1, &fbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    if (!complete) {
+        Destroy();
+        return false;
+    }
+    size_ = size;
+    return true;
+}
+
+void PictureBuffer::Destroy()
+{
+    if (fbo_ != 0)
+        glDeleteFramebuffers(1, &fbo_);
+    if (colour_ != 0)
+        glDeleteRenderbuffers(1, &colour_);
+    fbo_ = 0;
+    colour_ = 0;
+    size_ = 0;
+}
+
+void PictureBuffer::Bind() const
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+}
