@@ -1,6 +1,8 @@
+// Hit tests: the strict 0.01 thresholds of points and edges, the two edges
+// of frame mode and the corner order of point mode.
 #include "edit/HitTest.h"
 
-#include "EditTestUtil.h"
+#include "edit_test_util.h"
 
 #include <gtest/gtest.h>
 

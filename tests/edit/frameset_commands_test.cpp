@@ -1,6 +1,8 @@
+// Frame-set commands: Add and Delete with their order and selection, the
+// full set, TransformAll, Change base and back with the stack limit.
 #include "edit/FrameSetCommands.h"
 
-#include "EditTestUtil.h"
+#include "edit_test_util.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,9 @@
+// Mouse gestures: the choice from buttons, keys, mode and style; the press's
+// selection; each move's effect on placements, maps and the attractor point;
+// the whole-picture gestures about the centre; the release.
 #include "edit/Gesture.h"
 
-#include "EditTestUtil.h"
+#include "edit_test_util.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
+// View commands: zoom about the centre and the frame size about each origin
+// corner, each undone by its twin.
 #include "edit/ViewCommands.h"
 
-#include "EditTestUtil.h"
+#include "edit_test_util.h"
 
 #include <gtest/gtest.h>
 
