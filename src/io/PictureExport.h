@@ -1,0 +1,22 @@
+// Export of the panel's picture: the read-back bytes become an upright
+// picture in true colours, written as a 24-bit BMP or as PNG.
+//
+// Writing goes through a temporary file renamed over the target only when
+// the whole picture was written, so a failed write never destroys a file the
+// user had. Failures return the writer's message for the user.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <vector>
+
+// The read-back of a size x size picture (RGB bytes, rows from the bottom
+// up, no padding) as an upright RGB888 image, top row first.
+// REQUIRES: rgb holding size * size * 3 bytes.
+QImage PictureFromReadBack(const std::vector<unsigned char>& rgb, int size);
+
+// Writes image to fileName: PNG when the name ends in ".png" (any case),
+// otherwise an uncompressed 24-bit BMP. Returns an empty string on success,
+// otherwise the message to show; the target is then left as it was.
+QString WritePicture(const QImage& image, const QString& fileName);

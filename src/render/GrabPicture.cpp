@@ -1,0 +1,17 @@
+#include "render/GrabPicture.h"
+
+#include "render/GL.h"
+
+std::vector<unsigned char> GrabPicture(int size)
+{
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(size) * size * 3);
+    // Rows of 3 * size bytes need not be 4-aligned; ask for them packed.
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    glReadPixels(0, 0, size, size, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+    glPopClientAttrib();
+    return rgb;
+}

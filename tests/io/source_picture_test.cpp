@@ -1,0 +1,249 @@
+// Source pictures: crop, power-of-two textures, orientation, colours, the
+// picture kinds Qt reads, and the files that are refused.
+#include "io/SourcePicture.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// A picture whose every pixel differs from its neighbours and from its mirror
+// images, so a flip, a shift or swapped channels all show.
+QImage Pattern(int w, int h, QImage::Format format = QImage::Format_RGB888)
+{
+    QImage image(w, h, format);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb((x * 7 + y) % 256, (y * 3) % 256, (x + 2 * y) % 251));
+    return image;
+}
+
+// 256 grey-ish palette colours; saved as BMP this is an 8-bit palette file.
+QImage Palette8(int w, int h)
+{
+    QImage image(w, h, QImage::Format_Indexed8);
+    image.setColorCount(256);
+    for (int i = 0; i < 256; ++i)
+        image.setColor(i, qRgb(i, 255 - i, (i * 5) % 256));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, uint((x + 3 * y) % 256));
+    return image;
+}
+
+QRgb Texel(const SourcePicture& pic, int row, int col)
+{
+    const unsigned char* t = &pic.texels[(std::size_t(row) * pic.texWidth + col) * 4];
+    EXPECT_EQ(t[3], 255) << "alpha at " << row << "," << col;
+    return qRgb(t[0], t[1], t[2]);
+}
+
+// Every texel: the reference's pixel at (col, row) inside the picture, black
+// outside it. Reports the first few differences only.
+void ExpectTexels(const SourcePicture& pic, const QImage& reference)
+{
+    ASSERT_EQ(pic.texels.size(), std::size_t(pic.texWidth) * pic.texHeight * 4);
+    int faults = 0;
+    for (int r = 0; r < pic.texHeight && faults < 5; ++r) {
+        for (int c = 0; c < pic.texWidth && faults < 5; ++c) {
+            const bool inside = r < pic.height && c < pic.width;
+            const QRgb want = inside ? (reference.pixel(c, r) | 0xff000000u) : qRgb(0, 0, 0);
+            const QRgb got = Texel(pic, r, c);
+            if (got != want) {
+                ++faults;
+                ADD_FAILURE() << "texel row " << r << " col " << c << ": got " << std::hex << got
+                              << " want " << want;
+            }
+        }
+    }
+}
+
+class SourcePictureFiles : public ::testing::Test {
+protected:
+    QString Save(const QImage& image, const QString& name, const char* format = nullptr)
+    {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(image.save(path, format)) << name.toStdString();
+        return path;
+    }
+    QString WriteBytes(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    QTemporaryDir dir;
+};
+
+struct LoadCase {
+    const char* name;
+    std::function<QImage()> make;
+    const char* file;
+    int width, height, texWidth, texHeight;
+};
+
+TEST_F(SourcePictureFiles, ReadsEachKindUprightCroppedAndPadded)
+{
+    const LoadCase cases[] = {
+        {"24-bit 512 x 512", [] { return Pattern(512, 512); }, "full.bmp", 512, 512, 512, 512},
+        {"24-bit 256 x 256", [] { return Pattern(256, 256); }, "half.bmp", 256, 256, 256, 256},
+        {"600 wide keeps the left 512 columns", [] { return Pattern(600, 200); }, "wide.bmp", 512, 200, 512, 256},
+        {"600 high keeps the top 512 rows", [] { return Pattern(40, 600); }, "tall.bmp", 40, 512, 64, 512},
+        {"300 x 100 gets a 512 x 128 texture", [] { return Pattern(300, 100); }, "strip.bmp", 300, 100, 512, 128},
+        {"PNG", [] { return Pattern(200, 120, QImage::Format_RGB32); }, "photo.png", 200, 120, 256, 128},
+        {"8-bit palette BMP", [] { return Palette8(70, 33); }, "palette.bmp", 70, 33, 128, 64},
+        {"one pixel", [] { return Pattern(1, 1); }, "dot.bmp", 1, 1, 1, 1},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage image = c.make();
+        const QString path = Save(image, c.file);
+        QString error;
+        const std::optional<SourcePicture> pic = LoadSourcePicture(path, &error);
+        ASSERT_TRUE(pic) << error.toStdString();
+        EXPECT_EQ(pic->width, c.width);
+        EXPECT_EQ(pic->height, c.height);
+        EXPECT_EQ(pic->texWidth, c.texWidth);
+        EXPECT_EQ(pic->texHeight, c.texHeight);
+        ExpectTexels(*pic, image);
+    }
+}
+
+TEST_F(SourcePictureFiles, PaletteBitmapIsReallyEightBit)
+{
+    // Guards the case above: Qt writes fewer bits for small palettes.
+    const QString path = Save(Palette8(8, 8), "p.bmp");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll().at(28), 8);
+}
+
+TEST_F(SourcePictureFiles, JpegReadsThroughItsPlugin)
+{
+    const QString path = Save(Pattern(64, 48, QImage::Format_RGB32), "photo.jpg", "JPEG");
+    QString error;
+    const std::optional<SourcePicture> pic = LoadSourcePicture(path, &error);
+    ASSERT_TRUE(pic) << error.toStdString();
+    EXPECT_EQ(pic->width, 64);
+    EXPECT_EQ(pic->height, 48);
+    ExpectTexels(*pic, QImage(path)); // lossy: held against Qt's own decoding
+}
+
+TEST(SourcePictureFromImage, TransparentPartsBecomeBlack)
+{
+    QImage image(4, 1, QImage::Format_ARGB32);
+    image.setPixel(0, 0, qRgba(255, 0, 0, 0));
+    image.setPixel(1, 0, qRgba(255, 255, 255, 255));
+    image.setPixel(2, 0, qRgba(200, 100, 0, 128));
+    image.setPixel(3, 0, qRgba(0, 0, 0, 0));
+    const SourcePicture pic = SourcePictureFromImage(image);
+    EXPECT_EQ(Texel(pic, 0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(Texel(pic, 0, 1), qRgb(255, 255, 255));
+    const QRgb half = Texel(pic, 0, 2);
+    EXPECT_NEAR(qRed(half), 100, 1);
+    EXPECT_NEAR(qGreen(half), 50, 1);
+    EXPECT_EQ(qBlue(half), 0);
+}
+
+TEST(PowerOfTwoAtLeast, Table)
+{
+    const int cases[][2] = {{0, 1}, {1, 1}, {2, 2}, {3, 4}, {64, 64}, {65, 128}, {100, 128}, {300, 512}, {512, 512}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0]);
+        EXPECT_EQ(PowerOfTwoAtLeast(c[0]), c[1]);
+    }
+}
+
+// CRC-32 as PNG chunks carry it, so a forged header passes libpng's check.
+quint32 Crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (char ch : bytes) {
+        crc ^= quint8(ch);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void PutLE(QByteArray& b, int offset, quint32 v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        b[offset + i] = char((v >> (8 * i)) & 0xff);
+}
+
+QByteArray BE32(quint32 v)
+{
+    QByteArray b(4, 0);
+    for (int i = 0; i < 4; ++i)
+        b[i] = char((v >> (8 * (3 - i))) & 0xff);
+    return b;
+}
+
+// A bitmap header that claims width x height pixels of 24 bits, with no
+// pixels behind it.
+QByteArray HugeBmpHeader(quint32 width, quint32 height)
+{
+    QByteArray b(54, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    PutLE(b, 2, 54, 4);
+    PutLE(b, 10, 54, 4);
+    PutLE(b, 14, 40, 4);
+    PutLE(b, 18, width, 4);
+    PutLE(b, 22, height, 4);
+    PutLE(b, 26, 1, 2);
+    PutLE(b, 28, 24, 2);
+    return b;
+}
+
+QByteArray HugePngHeader(quint32 width, quint32 height)
+{
+    QByteArray ihdr = "IHDR" + BE32(width) + BE32(height);
+    ihdr += QByteArray("\x08\x02\x00\x00\x00", 5); // 8-bit RGB, no interlace
+    // The header is read up to the first data chunk, so one must follow.
+    const QByteArray idat = "IDAT";
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + BE32(13) + ihdr + BE32(Crc32(ihdr)) + BE32(0) + idat +
+           BE32(Crc32(idat));
+}
+
+TEST_F(SourcePictureFiles, RefusesUnreadableFilesWithAMessageNamingThem)
+{
+    const QByteArray png = [] {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        Pattern(64, 64).save(&buffer, "PNG");
+        return bytes;
+    }();
+    struct Refused {
+        const char* name;
+        QString path;
+        const char* reason; // a word the message must contain, or empty
+    };
+    const Refused cases[] = {
+        {"missing file", dir.filePath("nothing.bmp"), ""},
+        {"empty file", WriteBytes("empty.bmp", {}), ""},
+        {"text named .bmp", WriteBytes("text.bmp", "this is not a picture\n"), ""},
+        {"truncated PNG", WriteBytes("cut.png", png.left(png.size() / 2)), ""},
+        {"bitmap header of 10000 x 10000", WriteBytes("huge.bmp", HugeBmpHeader(10000, 10000)), "too large"},
+        {"PNG header of 10000 x 10000", WriteBytes("huge.png", HugePngHeader(10000, 10000)), "too large"},
+    };
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        EXPECT_FALSE(LoadSourcePicture(c.path, &error));
+        EXPECT_TRUE(error.contains(c.path)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
+    }
+}
+
+} // namespace
