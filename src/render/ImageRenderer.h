@@ -1,0 +1,49 @@
+// The image-based iteration: the picture lives in the texture; one step draws
+// it into every map's parallelogram, tinted with the map's weight and added
+// up, and copies the picture buffer back into the texture. All GL commands of
+// a step are recorded once in display list 1 (the cached scene) and replayed
+// at every redraw; the list is rebuilt only when model.changed is set, so the
+// CPU work (settings, weights, their split, corners) is done only then and
+// the picture never leaves the graphics card.
+//
+// The caller owns the context and the redraw sequence: it makes the context
+// current, updates the frame rate, sets model.eqweights from the weight mode,
+// calls Redraw, and presents. Display list 34 (the source picture,
+// render/SourceImage.h) belongs to the source-picture code; the collage calls
+// it, and calling it while it does not exist does nothing.
+//
+// REQUIRES: a current context with the picture buffer bound and the state of
+// GLInitState; the same context for the object's whole life.
+#pragma once
+
+#include "model/Model.h"
+#include "render/RenderSettings.h"
+
+#include <functional>
+
+constexpr unsigned kSceneList = 1; // the cached scene
+
+class ImageRenderer {
+public:
+    // Called at the start of every redraw while the collage is on, before the
+    // scene may be rebuilt. The application installs one that makes the
+    // default source picture (MakeDefaultImage) when none is defined yet.
+    std::function<void()> ensureSourcePicture;
+
+    // One redraw: the rotation step when the rotation animation runs, the
+    // scene rebuilt when the model changed (and `changed` cleared), then one
+    // replay of the scene, which is one iteration step.
+    void Redraw(Model& model, const RenderSettings& settings);
+
+    // Records display list 1 from the model and the settings (computing the
+    // weights on the way) without running it. Leaves model.changed alone.
+    void BuildScene(Model& model, const RenderSettings& settings);
+
+    // Deletes the display list; call while the context is current, before it
+    // goes away.
+    void Release();
+};
+
+// The draws of one map's copy: the weight split, each part a colour followed
+// by DrawTexFrame(map, 0, 1, 0, 1). Texturing and blending are the caller's.
+void DrawWeightedCopy(const Matrix& map, const RGB& w);
