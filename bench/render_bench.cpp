@@ -1,0 +1,87 @@
+// Image-based iteration steps per second on the headless context (Mesa's
+// llvmpipe where there is no GPU), 512 x 512 like the panel. Each iteration
+// is one redraw: the replay of the cached scene (the step, the texture copy
+// and the outlines), finished with glFinish so the GPU's work is counted.
+#include "model/Generator.h"
+#include "model/Model.h"
+#include "render/GL.h"
+#include "render/GLSetup.h"
+#include "render/HeadlessContext.h"
+#include "render/ImageRenderer.h"
+#include "render/Refill.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kSize = 512;
+
+// n maps of random angle and place whose frames are 0.02 .. 0.06 of the panel
+// wide: under the default base frame (0.34 wide) each copy of the picture is
+// 6 .. 18 % of the panel wide, so the hundred copies cover about 1.4 panels,
+// the density of a hand-made set of that size.
+void RandomSet(Model& model, Generator& gen, int n)
+{
+    model.nframes = n + 1;
+    for (int i = 1; i <= n; ++i) {
+        TFrame& f = model.frames[i];
+        f = TFrame{};
+        f.col = {1.0, 1.0, 1.0};
+        const double s = 0.02 + gen.Random(400) / 10000.0;
+        TransIdentity(f.trans);
+        TransScale(f.trans, s, s);
+        TransRotate(f.trans, gen.Random(360));
+        TransTranslate(f.trans, gen.Random(700) / 1000.0 + 0.1, gen.Random(700) / 1000.0 + 0.1);
+        f.vrot = 1.0;
+    }
+    DeriveMaps(model);
+    ComputeAttractorPoint(model);
+    MarkChanged(model);
+}
+
+void Run(benchmark::State& state, int maps, bool rotate, bool outlines = true)
+{
+    HeadlessContext context;
+    std::string error;
+    if (!context.Create(kSize, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Generator gen;
+    Model model;
+    RenderSettings settings;
+    settings.size = kSize;
+    GLInitState(gen, kSize);
+    InitDefaultSet(model, gen);
+    if (maps > 0)
+        RandomSet(model, gen, maps);
+    model.rotanim = rotate;
+    model.showframes = outlines;
+    ImageRenderer renderer;
+    RefillPicture(RefillKind::Refill, model, settings);
+    renderer.Redraw(model, settings);
+    glFinish();
+    for (auto _ : state) {
+        renderer.Redraw(model, settings);
+        glFinish();
+    }
+    state.counters["steps/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    renderer.Release();
+}
+
+// The default set: three maps, with and without the frame outlines.
+void BM_StepDefaultSet(benchmark::State& state) { Run(state, 0, false); }
+void BM_StepDefaultSetNoOutlines(benchmark::State& state) { Run(state, 0, false, false); }
+// 100 maps: a hundred textured quads per step, and 101 outlines.
+void BM_Step100Maps(benchmark::State& state) { Run(state, 100, false); }
+void BM_Step100MapsNoOutlines(benchmark::State& state) { Run(state, 100, false, false); }
+// 100 maps with the rotation animation: the scene is rebuilt every redraw.
+void BM_StepAndRebuild100Maps(benchmark::State& state) { Run(state, 100, true); }
+
+BENCHMARK(BM_StepDefaultSet)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StepDefaultSetNoOutlines)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Step100Maps)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Step100MapsNoOutlines)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StepAndRebuild100Maps)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
