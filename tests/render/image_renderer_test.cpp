@@ -234,17 +234,14 @@ TEST_F(ImageRendererTest, CollageShowsTheSourcePictureInEveryFrame)
     model.showframes = false;
     settings.collage = true;
 
+    // First two rows (the picture's top) white, the other two black.
+    std::vector<std::uint8_t> texels(4 * 4 * 4, 0);
+    for (int i = 0; i < 4 * 2 * 4; ++i)
+        texels[i] = 255;
     int asked = 0;
     renderer.ensureSourcePicture = [&] {
-        ++asked;
-        // First two rows (the picture's top) white, the other two black.
-        std::vector<std::uint8_t> texels(4 * 4 * 4, 0);
-        for (int i = 0; i < 2 * 4; ++i)
-            for (int c = 0; c < 4; ++c)
-                texels[4 * i + c] = 255;
-        glNewList(kSourceList, GL_COMPILE);
-        glTexImage2D(GL_TEXTURE_2D, 0, 4, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-        glEndList();
+        if (asked++ == 0)
+            MakeSourceList(texels.data(), 4, 4, 4, 4);
     };
     Step();
     EXPECT_EQ(asked, 1);
@@ -263,6 +260,20 @@ TEST_F(ImageRendererTest, CollageShowsTheSourcePictureInEveryFrame)
         EXPECT_TRUE(SameColour(p.atModel(c.x0 + 0.125, c.y0 + 0.375 * 0.25), kBlack, 6));
     }
     EXPECT_TRUE(SameColour(p.atModel(0.1, 0.6), kBlack));
+}
+
+// A source picture narrower than its texture scales the texture matrix; the
+// step's copy makes texture coordinates cover the whole copied picture again.
+TEST_F(ImageRendererTest, StepCopyRestoresTheWholeTexture)
+{
+    std::vector<std::uint8_t> texels(4 * 4 * 4, 255);
+    MakeSourceList(texels.data(), 4, 4, 2, 4);
+    glCallList(kSourceList);
+    Step();
+    GLdouble m[16] = {};
+    glGetDoublev(GL_TEXTURE_MATRIX, m);
+    EXPECT_EQ(m[0], 1.0);
+    EXPECT_EQ(m[5], 1.0);
 }
 
 TEST_F(ImageRendererTest, DefaultSetConvergesFromRefill)
