@@ -1,0 +1,163 @@
+#include "io/SetupReader.h"
+
+#include <istream>
+#include <string>
+
+namespace {
+
+std::string BlockName(int index, int count)
+{
+    return "frame block " + std::to_string(index + 1) + " of " + std::to_string(count);
+}
+
+void ReadFirstLine(SetupScanner& in)
+{
+    if (in.AtEnd())
+        throw SetupError("Not a set-up file: the file is empty", 1);
+    const std::string_view first = in.ReadLine();
+    if (first == "frames")
+        return;
+    std::string reason = "Not a set-up file: the first line is not \"frames\"";
+    // An LF-only file shows up as one long line; say so, since it looks
+    // right in any editor.
+    if (first.substr(0, 7) == "frames\n")
+        reason += " (the lines end in LF alone; set-up files end them in CR LF)";
+    throw SetupError(reason, 1);
+}
+
+int ReadFrameCount(SetupScanner& in)
+{
+    const int n = in.ReadInt();
+    if (n < 1 || n > kMaxFrames)
+        throw SetupError("The number of frames must be 1 to " + std::to_string(kMaxFrames) +
+                             ", not " + std::to_string(n),
+                         in.TokenLine());
+    in.SkipLine();
+    return n;
+}
+
+void ReadRow(SetupScanner& in, std::array<double, 3>& row)
+{
+    for (double& v : row)
+        v = in.ReadReal();
+    in.SkipLine();
+}
+
+// Reads a line that must be `word`; `wrong` is the reason when it is not.
+void ExpectWord(SetupScanner& in, std::string_view word, const std::string& wrong,
+                const std::string& where)
+{
+    const bool atEnd = in.AtEnd();
+    const int line = in.Line();
+    if (in.ReadLine() == word)
+        return;
+    if (atEnd)
+        throw SetupError("The file ends inside " + where, line);
+    throw SetupError(wrong, line);
+}
+
+bool ReadOnOff(SetupScanner& in)
+{
+    return in.ReadLine() == "on";
+}
+
+void ReadSettings(SetupScanner& in, Setup& s)
+{
+    in.SkipLine(); // "brightness"
+    s.brightness = in.ReadReal();
+    in.SkipLine();
+    in.SkipLine(); // "julia"
+    s.juliac[0] = in.ReadReal();
+    s.juliac[1] = in.ReadReal();
+    in.SkipLine();
+    s.meshsize = in.ReadInt();
+    in.SkipLine();
+    s.warpmesh = in.ReadLine() == "warp";
+    in.SkipLine(); // "mode"
+    s.fractstyle = in.ReadInt();
+    in.SkipLine();
+    in.SkipLine(); // "animate"
+    s.animate = ReadOnOff(in);
+    in.SkipLine(); // "annotate"
+    s.annotate = ReadOnOff(in);
+    in.SkipLine(); // "rotate"
+    s.rotate = ReadOnOff(in);
+
+    // Older files end here, or after "equiprob": the absent parts keep the
+    // program's current values.
+    if (in.AtEnd())
+        return;
+    in.SkipLine(); // "equiprob"
+    s.equiprob = ReadOnOff(in);
+    if (in.AtEnd())
+        return;
+    SetupSeed seed;
+    in.SkipLine(); // "keepseed"
+    seed.keepseed = ReadOnOff(in);
+    in.SkipLine(); // "seedcol1"
+    ReadRow(in, seed.seedcol[0]);
+    in.SkipLine(); // "seedcol2"
+    ReadRow(in, seed.seedcol[1]);
+    s.seed = seed;
+}
+
+} // namespace
+
+SetupFrame ReadFrame(SetupScanner& in, int index, int count)
+{
+    const std::string where = BlockName(index, count);
+    if (in.AtEnd())
+        throw SetupError("The file ends before " + where, in.Line());
+    ExpectWord(in, "beginframe", "Expected \"beginframe\" to start " + where, where);
+    SetupFrame f;
+    ReadRow(in, f.m[0]);
+    ReadRow(in, f.m[1]);
+    f.m[2] = {0.0, 0.0, 1.0};
+    f.vrot = in.ReadReal();
+    in.SkipLine();
+    ReadRow(in, f.col);
+    ReadRow(in, f.col2);
+    ExpectWord(in, "endframe", "Expected \"endframe\" to end " + where, where);
+    return f;
+}
+
+SetupReadResult ReadSetup(std::string_view bytes)
+{
+    SetupReadResult result;
+    try {
+        SetupScanner in(bytes);
+        ReadFirstLine(in);
+        const int n = ReadFrameCount(in);
+        Setup s;
+        s.frames.reserve(static_cast<std::size_t>(n));
+        for (int k = 0; k < n; ++k)
+            s.frames.push_back(ReadFrame(in, k, n));
+        ReadSettings(in, s);
+        result.setup = std::move(s);
+    } catch (const SetupError& e) {
+        result.error = e;
+    }
+    return result;
+}
+
+SetupReadResult ReadSetup(std::istream& in)
+{
+    std::string bytes;
+    char chunk[1 << 16];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (bytes.size() > kMaxSetupFileBytes) {
+            SetupReadResult tooLarge;
+            tooLarge.error = SetupError("Not a set-up file: it is larger than " +
+                                            std::to_string(kMaxSetupFileBytes >> 20) + " MiB",
+                                        0);
+            return tooLarge;
+        }
+    }
+    if (in.bad()) {
+        SetupReadResult failed;
+        failed.error = SetupError("The file could not be read", 0);
+        return failed;
+    }
+    return ReadSetup(std::string_view(bytes));
+}
