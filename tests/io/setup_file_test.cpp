@@ -11,6 +11,8 @@
 #include <iterator>
 #include <limits>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -81,6 +83,19 @@ TEST(SetupWriter, MapBlocksHoldTheMapsPlacementsAndSpeeds)
     EXPECT_EQ(lines[9 + 3], " 6.40000000000000E+0000");
     EXPECT_EQ(lines[16 + 3], "-5.40000000000000E+0000");
     EXPECT_EQ(lines[23 + 3], "-4.10000000000000E+0000");
+}
+
+TEST(SetupWriter, TheFormatDocumentShowsWhatTheWriterWrites)
+{
+    std::ifstream in(IFS_SOURCE_DIR "/docs/SETUP_FORMAT.md", std::ios::binary);
+    ASSERT_TRUE(in);
+    const std::string doc{std::istreambuf_iterator<char>(in), {}};
+    const std::size_t section = doc.find("## Example");
+    ASSERT_NE(section, std::string::npos);
+    const std::size_t begin = doc.find("```\n", section) + 4;
+    const std::size_t end = doc.find("```", begin);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(Crlf(doc.substr(begin, end - begin)), WriteSetup(DefaultSetup()));
 }
 
 TEST(SetupWriter, OtherSettingValues)
