@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
-cmake -S . -B build -G Ninja -DIFS_WERROR=ON
+cmake -S . -B build -G Ninja -DIFS_WERROR=ON -DIFS_GUI=ON -DIFS_BENCH=ON
 cmake --build build
 ctest --test-dir build --output-on-failure
 
