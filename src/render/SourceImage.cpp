@@ -1,19 +1,11 @@
 #include "render/SourceImage.h"
 
 #include "render/GL.h"
+#include "render/PictureTexture.h"
 
 #include <cassert>
 
 namespace {
-
-// The whole picture buffer, from its lower-left corner, into level 0 of the
-// texture as RGB without border; the texture then shows texel (s, t) at the
-// model point (s, t), first row at the bottom.
-void CopyBufferToTexture(int size)
-{
-    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, size, size, 0);
-    UseWholeTexture();
-}
 
 void ScaleTexCoords(double s, double t)
 {
@@ -88,7 +80,7 @@ void CopySourceToTexture(int size)
     glEnable(GL_TEXTURE_2D);
     DrawTexQuad(0.0, 1.0, 0.0, 1.0);
     glDisable(GL_TEXTURE_2D);
-    CopyBufferToTexture(size);
+    CopyPictureToTexture(size);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
 }
 
@@ -111,7 +103,7 @@ void ClearPictureAndTexture(int size)
 {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    CopyBufferToTexture(size);
+    CopyPictureToTexture(size);
 }
 
 void UseWholeTexture()

@@ -11,9 +11,9 @@
 // frames of the scene) shows the picture with no black margins stretched in,
 // and a list made for a new picture carries its own extents, so a cached
 // scene that calls list 34 needs no rebuild when the picture changes.
-// Whoever copies the picture buffer into the texture must call
-// UseWholeTexture() afterwards, or the next step would sample only part of
-// the copy; CopySourceToTexture() and ClearPictureAndTexture() do so.
+// Every copy of the picture buffer into the texture must reset the texture
+// matrix (UseWholeTexture()), or the next step would sample only part of the
+// copy; CopyPictureToTexture() does so.
 //
 // REQUIRES for every GL call: a current context with the picture buffer bound
 // and the state of GLInitState (unit-square projection as the current matrix
