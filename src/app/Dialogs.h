@@ -1,0 +1,32 @@
+// The modal dialogs the main window uses, behind one small interface, so the
+// program runs Qt's dialogs while widget tests answer them from a script
+// without blocking.
+//
+// As in Qt's own dialogs, a cancelled question returns an empty file name or
+// an invalid colour. The caller owns
+// the timer rule: a command stops the animation timer before it asks and
+// decides when to restart it.
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QWidget;
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // A file to read; `filter` in QFileDialog's form ("Set up file (*.txt);;All files (*)").
+    virtual QString OpenFileName(QWidget* parent, const QString& title, const QString& filter) = 0;
+    // A file to write; `suggested` pre-fills the name. Overwriting an
+    // existing file has been confirmed when a name comes back.
+    virtual QString SaveFileName(QWidget* parent, const QString& title, const QString& filter,
+                                                const QString& suggested) = 0;
+    // A colour, starting from `initial`.
+    virtual QColor PickColor(QWidget* parent, const QColor& initial) = 0;
+    // Tells the user something; returns when the user has read it.
+    virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
+    // Tells the user that a command failed and why.
+    virtual void ShowError(QWidget* parent, const QString& text) = 0;
+};

@@ -1,0 +1,239 @@
+// TForm1: the main window. It owns the program's state (one Model, one
+// Generator), the OpenGL panel GLPanel1, every control, the animation timer
+// Timer1 and the splash, and runs the redraw cycle.
+//
+// How the class is organised (one file per concern):
+//   Form1.cpp           building the window: the controls of the run group,
+//                       each page, the menu; FormCreate; the binding helpers.
+//   Form1Redraw.cpp     the redraw cycle: GLPanel1GLInit, the dispatcher
+//                       GLPanel1Redraw, RedrawSequence, UpdateFrameRate, the
+//                       timer, "Step", "Animate", the "File" menu, "About...".
+//   Form1Iteration.cpp  the image-based renderer's handlers (GLPanel1RedrawIFS, ...).
+//   Form1Editing.cpp    mouse editing, frame-set and view commands.
+//   Form1Walk.cpp       the random walk (GLPanel1RedrawWalk) and display styles.
+//   Form1SetupFiles.cpp "Open...", "Save", "Save as...".
+//   Form1Pictures.cpp   the source picture and picture export.
+// Each of those files defines its own Connect...Handlers(), which the
+// constructor calls once the controls exist; a handler is bound there with
+// Bind() (or Guarded() for a panel hook), so it runs through the error helper.
+//
+// Handlers are named after the control and the event (butrefillClick,
+// GLPanel1MouseMove). Those that serve twin controls take the sender.
+// Check boxes are bound on `toggled`, so a change from code fires the
+// handler as a click does; spin boxes on valueChanged.
+//
+// Errors: a handler reports a failure by throwing (std::exception) or by
+// returning a non-empty QString; RunHandler (ErrorGuard.h) catches it and
+// ReportError shows it in a message box with the timer held. No exception
+// leaves a handler into Qt's event loop.
+#pragma once
+
+#include "GLPanel/GLPanel.h"
+#include "app/Dialogs.h"
+#include "app/ErrorGuard.h"
+#include "app/FrameRate.h"
+#include "model/Generator.h"
+#include "model/Model.h"
+#include "render/RenderSettings.h"
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QSpinBox;
+class QTabWidget;
+class QTimer;
+class TColorSwatch;
+class Tsplash;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    // `dialogs` answers every modal question; it must outlive the window.
+    explicit TForm1(Dialogs& dialogs, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // ---- Program state --------------------------------------------------
+    Model model;          // the frame set and its settings
+    Generator generator;  // the program's one random sequence (never reseeded)
+
+    // ---- Redraw cycle (Form1Redraw.cpp) -----------------------------------
+    // MarkChanged when asked, then one picture: MakeCurrent, GLPanel1Redraw,
+    // Swap. Every handler that shows a change ends with it.
+    void RedrawSequence(bool markChanged);
+    void GLPanel1GLInit();
+    void GLPanel1Redraw();      // the dispatcher: image-based or random walk
+    void UpdateFrameRate();     // both renderers call it first in each redraw
+    RenderSettings CurrentRenderSettings() const;
+    void Timer1Timer();         // three redraws
+    void Button4Click();        // "Step": what one tick does
+    void cbanimateClick();      // timer on exactly when "Animate" is checked
+    void File1Click();          // the "File" menu opens: timer off
+    void About1Click();         // "About...": "Animate" off, splash shown
+    void ShowSplash();
+
+    // ---- Errors and dialogs --------------------------------------------------
+    // Shows `message` in a message box; the animation timer is held while
+    // the box is open and restored after.
+    void ReportError(const QString& message);
+    Dialogs& dialogs() { return dialogs_; }
+
+    // ---- Image-based renderer (Form1Iteration.cpp) ---------------------------
+    void GLPanel1RedrawIFS();
+
+    // ---- Mouse editing, frame-set and view commands (Form1Editing.cpp) --------
+
+    // ---- Random walk and display styles (Form1Walk.cpp) -----------------------
+    void GLPanel1RedrawWalk();
+
+    // ---- Set-up files (Form1SetupFiles.cpp) -------------------------------------
+
+    // ---- Source picture and picture export (Form1Pictures.cpp) -------------------
+
+    // ---- Controls, named as the program names them; tests find them by
+    // objectName, which is the same. ------------------------------------------
+    QFrame* Panel1 = nullptr;
+    TGLPanel* GLPanel1 = nullptr;
+    QTimer* Timer1 = nullptr;
+    Tsplash* splash = nullptr;
+
+    // Menu "File".
+    QMenu* File1 = nullptr;
+    QAction* openfileitem = nullptr;
+    QAction* Saveitem = nullptr;
+    QAction* Saveasitem = nullptr;
+    QAction* About1 = nullptr;
+
+    // The run group.
+    QGroupBox* TabControl1 = nullptr;
+    QPushButton* butrefill = nullptr;
+    QPushButton* Button4 = nullptr;
+    QLabel* labfps = nullptr;
+    QCheckBox* cbanimate = nullptr;
+    QCheckBox* cbCollage = nullptr;
+    QCheckBox* cbshframes = nullptr;
+    QCheckBox* cbRotate = nullptr;
+    QSpinBox* udvrotdt = nullptr;
+    QRadioButton* rbeqdens = nullptr;
+    QRadioButton* rbeqweight = nullptr;
+    QLineEdit* eddim = nullptr;
+    QPushButton* butbrReset = nullptr;
+    QSlider* tbdim = nullptr;
+    QPushButton* butdim = nullptr;
+    QPushButton* butbright = nullptr;
+    QComboBox* cbfractstyle = nullptr;  // hidden: set by the default set and set-up files
+    QPushButton* Clear = nullptr;       // hidden
+
+    QTabWidget* Pagecontrol1 = nullptr;
+    // Page "Edit".
+    TColorSwatch* frcol = nullptr;
+    QRadioButton* rbeditframes = nullptr;
+    QRadioButton* rbeditpoints = nullptr;
+    QPushButton* butcopy = nullptr;
+    QPushButton* butdel = nullptr;
+    QSpinBox* udvrot = nullptr;
+    QPushButton* Button6 = nullptr;
+    QPushButton* Button7 = nullptr;
+    // Page "Julia" (its tab is hidden).
+    QCheckBox* cbwarpmesh = nullptr;
+    QSpinBox* udmesh = nullptr;
+    // Page "Images".
+    QPushButton* Button2 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QPushButton* Button5 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* butsave = nullptr;
+    QPushButton* Button9 = nullptr;
+    QSpinBox* ud_nframe = nullptr;
+    // Page "View".
+    QPushButton* butzoomout = nullptr;
+    QPushButton* butzoomin = nullptr;
+    QPushButton* butsframe = nullptr;
+    QPushButton* butbframe = nullptr;
+    // Page "Back".
+    QPushButton* butSeed = nullptr;
+    QSpinBox* udrseed = nullptr;
+    TColorSwatch* seedcolrect = nullptr;
+    QPushButton* Button8 = nullptr;
+    TColorSwatch* seedcolrect2 = nullptr;
+    QCheckBox* cbkeepseed = nullptr;
+    // Page "Other".
+    QRadioButton* rbmetib = nullptr;
+    QRadioButton* rbmetrw = nullptr;
+    QSpinBox* udtotiter = nullptr;
+    QSpinBox* udnpixw = nullptr;
+    QLabel* labniter = nullptr;  // hidden
+    QLabel* labmx = nullptr;     // hidden
+
+private:
+    // ---- Building (Form1.cpp) ----------------------------------------------------
+    void BuildWindow();
+    void BuildMenu();
+    QWidget* BuildRunGroup();
+    QWidget* BuildEditPage();
+    QWidget* BuildJuliaPage();
+    QWidget* BuildImagesPage();
+    QWidget* BuildViewPage();
+    QWidget* BuildBackPage();
+    QWidget* BuildOtherPage();
+    void FormCreate();
+
+    // ---- Binding handlers -----------------------------------------------------------
+    // Connects `signal` of `sender` to `handler`, run through the error helper.
+    // A handler returns nothing or an error message (QString, empty for success).
+    template <class Sender, class Signal, class Result>
+    void Bind(Sender* sender, Signal signal, Result (TForm1::*handler)());
+    // The same for a handler that tells twin controls apart by the sender.
+    template <class Sender, class Signal, class Result>
+    void Bind(Sender* sender, Signal signal, Result (TForm1::*handler)(QObject*));
+    // Wraps any callable (a panel hook) so it runs through the error helper.
+    template <class Handler>
+    auto Guarded(Handler handler);
+
+    // One per file, each defined in its own file (see the top of this header).
+    void ConnectRedrawHandlers();
+    void ConnectIterationHandlers();
+    void ConnectEditingHandlers();
+    void ConnectWalkHandlers();
+    void ConnectSetupFileHandlers();
+    void ConnectPictureHandlers();
+
+    Dialogs& dialogs_;
+    QElapsedTimer clock_;    // monotonic time for the frame rate
+    FrameRateCounter fps_;
+};
+
+template <class Sender, class Signal, class Result>
+void TForm1::Bind(Sender* sender, Signal signal, Result (TForm1::*handler)())
+{
+    connect(sender, signal, this, [this, handler] {
+        RunHandler([this, handler] { return (this->*handler)(); }, [this](const QString& m) { ReportError(m); });
+    });
+}
+
+template <class Sender, class Signal, class Result>
+void TForm1::Bind(Sender* sender, Signal signal, Result (TForm1::*handler)(QObject*))
+{
+    connect(sender, signal, this, [this, sender, handler] {
+        RunHandler([this, sender, handler] { return (this->*handler)(sender); },
+                   [this](const QString& m) { ReportError(m); });
+    });
+}
+
+template <class Handler>
+auto TForm1::Guarded(Handler handler)
+{
+    return [this, handler](auto&&... args) {
+        RunHandler([&] { return handler(args...); }, [this](const QString& m) { ReportError(m); });
+    };
+}

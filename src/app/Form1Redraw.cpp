@@ -1,0 +1,134 @@
+// The redraw cycle: GL set-up, the dispatcher, the redraw sequence, the
+// animation timer and its switches, the frame rate.
+#include "app/Form1.h"
+
+#include "app/Splash.h"
+#include "render/GLSetup.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+
+void TForm1::ConnectRedrawHandlers()
+{
+    // GL init runs inside Qt's first paint of the panel: its errors are shown
+    // once that paint is over, not from within it.
+    const ErrorReporter later = [this](const QString& m) {
+        QTimer::singleShot(0, this, [this, m] { ReportError(m); });
+    };
+    GLPanel1->OnGLInit = [this, later] { RunHandler([this] { GLPanel1GLInit(); }, later); };
+    GLPanel1->OnGLError = later;
+    // The panel fires OnRedraw only inside Redraw(), which runs inside a
+    // bound handler: a renderer's error ends that handler and is reported there.
+    GLPanel1->OnRedraw = [this] { GLPanel1Redraw(); };
+
+    // A tick that fails would fail again 1 ms later: the animation stops
+    // before the message is shown.
+    connect(Timer1, &QTimer::timeout, this, [this] {
+        RunHandler([this] { Timer1Timer(); },
+                   [this](const QString& m) {
+                       cbanimate->setChecked(false);
+                       ReportError(m);
+                   });
+    });
+    Bind(Button4, &QPushButton::clicked, &TForm1::Button4Click);
+    Bind(cbanimate, &QCheckBox::toggled, &TForm1::cbanimateClick);
+    Bind(File1, &QMenu::aboutToShow, &TForm1::File1Click);
+    Bind(About1, &QAction::triggered, &TForm1::About1Click);
+    connect(splash, &Tsplash::dismissed, this, [this] { cbanimate->setChecked(true); });
+}
+
+void TForm1::GLPanel1GLInit()
+{
+    GLInitState(generator, TGLPanel::kPictureSize);
+    InitDefaultSet(model, generator);
+    // The parts of the default set that live in widgets and the clock.
+    cbfractstyle->setCurrentIndex(0);
+    fps_.Restart(clock_.nsecsElapsed());
+}
+
+void TForm1::RedrawSequence(bool markChanged)
+{
+    if (markChanged)
+        MarkChanged(model);
+    GLPanel1->Redraw(); // MakeCurrent, OnRedraw (GLPanel1Redraw), Swap
+}
+
+void TForm1::GLPanel1Redraw()
+{
+    if (rbmetib->isChecked()) {
+        // Only the linear style has an image-based picture; the others leave the panel undrawn.
+        if (cbfractstyle->currentIndex() == 0)
+            GLPanel1RedrawIFS();
+    } else if (rbmetrw->isChecked()) {
+        GLPanel1RedrawWalk();
+    }
+}
+
+RenderSettings TForm1::CurrentRenderSettings() const
+{
+    RenderSettings settings;
+    settings.seedSize = udrseed->value();
+    settings.showCondensation = cbkeepseed->isChecked();
+    settings.collage = cbCollage->isChecked();
+    settings.style = cbfractstyle->currentIndex();
+    settings.size = TGLPanel::kPictureSize;
+    return settings;
+}
+
+void TForm1::UpdateFrameRate()
+{
+    if (const auto rate = fps_.Count(clock_.nsecsElapsed()))
+        labfps->setText(FpsText(*rate));
+}
+
+void TForm1::Timer1Timer()
+{
+    for (int i = 0; i < 3; ++i)
+        RedrawSequence(false);
+}
+
+void TForm1::Button4Click()
+{
+    Timer1Timer();
+}
+
+void TForm1::cbanimateClick()
+{
+    if (cbanimate->isChecked())
+        Timer1->start();
+    else
+        Timer1->stop();
+}
+
+void TForm1::File1Click()
+{
+    // The menu's commands open modal dialogs, whose event loops would keep
+    // the animation running behind them. The check box keeps its state.
+    Timer1->stop();
+}
+
+void TForm1::About1Click()
+{
+    cbanimate->setChecked(false);
+    ShowSplash();
+}
+
+void TForm1::ShowSplash()
+{
+    splash->ShowOver(this);
+}
+
+void TForm1::ReportError(const QString& message)
+{
+    const bool running = Timer1->isActive();
+    Timer1->stop();
+    dialogs_.ShowError(this, message);
+    if (running)
+        Timer1->start();
+}

@@ -1,0 +1,14 @@
+// Dialogs as the program shows them: Qt's file, colour and message dialogs.
+#pragma once
+
+#include "app/Dialogs.h"
+
+class QtDialogs final : public Dialogs {
+public:
+    QString OpenFileName(QWidget* parent, const QString& title, const QString& filter) override;
+    QString SaveFileName(QWidget* parent, const QString& title, const QString& filter,
+                                        const QString& suggested) override;
+    QColor PickColor(QWidget* parent, const QColor& initial) override;
+    void ShowMessage(QWidget* parent, const QString& text) override;
+    void ShowError(QWidget* parent, const QString& text) override;
+};

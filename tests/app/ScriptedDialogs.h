@@ -1,0 +1,42 @@
+// Dialogs answered from a script, for widget tests: each question takes the
+// next scripted answer of its kind, so no test ever blocks on a modal
+// dialog. A question with no answer left is answered as a cancel and
+// recorded in `unanswered`, which a test can check is empty.
+#pragma once
+
+#include "app/Dialogs.h"
+
+#include <QStringList>
+
+#include <functional>
+
+class ScriptedDialogs final : public Dialogs {
+public:
+    // Answers, consumed front first; an empty name or an invalid colour
+    // answers as a cancel.
+    QStringList openAnswers;
+    QStringList saveAnswers;
+    QList<QColor> colourAnswers;
+
+    // What was shown and asked, in order.
+    QStringList messages;    // ShowMessage texts
+    QStringList errors;      // ShowError texts
+    QStringList asked;       // "open: <title>", "save: <title>", "colour", "message", "error"
+    QStringList unanswered;  // questions that found no scripted answer
+
+    // Runs while a dialog is "open" (before it answers): lets a test look at
+    // the program's state behind a modal dialog, such as the timer.
+    std::function<void()> whileOpen;
+
+    QString OpenFileName(QWidget* parent, const QString& title, const QString& filter) override;
+    QString SaveFileName(QWidget* parent, const QString& title, const QString& filter,
+                                        const QString& suggested) override;
+    QColor PickColor(QWidget* parent, const QColor& initial) override;
+    void ShowMessage(QWidget* parent, const QString& text) override;
+    void ShowError(QWidget* parent, const QString& text) override;
+
+private:
+    void Open(const QString& what);
+    template <class T>
+    T Next(QList<T>& answers, const QString& what);
+};

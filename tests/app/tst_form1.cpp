@@ -1,0 +1,533 @@
+// The main window driven as a user drives it: its controls at start-up, the
+// animation switches and the timer, "Step", the "File" menu, the splash,
+// the frame-rate label, and the start-up state of the model.
+#include "ScriptedDialogs.h"
+#include "app/ColorSwatch.h"
+#include "app/Form1.h"
+#include "app/Splash.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QSlider>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+class TestForm1 : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void startUpState_data();
+    void startUpState();
+    void pages();
+    void upDownsStepByOneWithoutWrapping();
+    void modelAfterGLInit();
+
+    void animateSwitchesTheTimer();
+    void stepMakesThreeRedraws();
+    void timerTickMakesThreeRedraws();
+    void fileMenuStopsTheTimer();
+    void splashDismissal_data();
+    void splashDismissal();
+    void aboutShowsTheSplashAndStopsAnimation();
+    void fpsLabelAfterTheTenthRedraw();
+    void paintDoesNotStep();
+    void dispatcherFollowsAlgorithmAndStyle_data();
+    void dispatcherFollowsAlgorithmAndStyle();
+    void errorsAreShownWithTheTimerHeld();
+
+private:
+    // Shows the window and waits for the panel's GL init.
+    void ShowForm();
+    // Counts the dispatcher's redraws from now on.
+    void CountRedraws();
+
+    // A fresh window for each test...
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<TForm1> form;
+    int redraws = 0;
+    // ...except for the start-up table, whose rows only read one window
+    // that nothing changes.
+    ScriptedDialogs startDialogs;
+    std::unique_ptr<TForm1> startForm;
+};
+
+void TestForm1::initTestCase()
+{
+    startForm = std::make_unique<TForm1>(startDialogs);
+    startForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(startForm.get()));
+    QTRY_VERIFY(startForm->GLPanel1->HasContext());
+    startForm->hide();
+}
+
+void TestForm1::cleanupTestCase()
+{
+    startForm.reset();
+}
+
+void TestForm1::init()
+{
+    dialogs = std::make_unique<ScriptedDialogs>();
+    if (QTest::currentTestFunction() != QLatin1String("startUpState"))
+        form = std::make_unique<TForm1>(*dialogs);
+    redraws = 0;
+}
+
+void TestForm1::cleanup()
+{
+    QVERIFY(dialogs->unanswered.isEmpty());
+    form.reset();
+    dialogs.reset();
+}
+
+void TestForm1::ShowForm()
+{
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QTRY_VERIFY(form->GLPanel1->HasContext());
+}
+
+void TestForm1::CountRedraws()
+{
+    auto dispatch = form->GLPanel1->OnRedraw;
+    form->GLPanel1->OnRedraw = [this, dispatch] {
+        ++redraws;
+        dispatch();
+    };
+}
+
+// ---- Start-up state ------------------------------------------------------------
+
+// Besides Qt properties, a row may ask for:
+//   "hidden"  whether the control is hidden (on whatever page it is);
+//   "in"      the group it lives in: "TabControl1" or its page's tab text;
+//   "items"   a combo box's items.
+void TestForm1::startUpState_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QVariant>("expected");
+    const auto row = [](const char* name, const char* property, const QVariant& expected) {
+        QTest::addRow("%s.%s", name, property) << QString(name) << QString(property) << expected;
+    };
+    const auto control = [&](const char* name, const char* in, const char* captionProperty, const char* caption) {
+        row(name, "in", QString(in));
+        row(name, captionProperty, QString(caption));
+    };
+    const auto upDown = [&](const char* name, const char* in, int value, int minimum, int maximum) {
+        row(name, "in", QString(in));
+        row(name, "value", value);
+        row(name, "minimum", minimum);
+        row(name, "maximum", maximum);
+    };
+
+    row("Form1", "windowTitle", QString("IFS"));
+    row("Timer1", "interval", 1);
+    row("Timer1", "active", false);
+    row("File1", "title", QString("File"));
+    row("openfileitem", "text", QString("Open..."));
+    row("Saveitem", "text", QString("Save"));
+    row("Saveasitem", "text", QString("Save as..."));
+    row("About1", "text", QString("About..."));
+    row("GLPanel1", "size", QSize(512, 512));
+
+    // The run group.
+    control("butrefill", "TabControl1", "text", "Refill");
+    row("butrefill", "font", [] {
+        QFont f;
+        f.setBold(true);
+        f.setPixelSize(16);
+        return f;
+    }().resolve(QFont()));
+    control("Button4", "TabControl1", "text", "Step");
+    control("labfps", "TabControl1", "text", "Fps: ");
+    control("cbanimate", "TabControl1", "text", "Animate");
+    row("cbanimate", "checked", false);
+    control("cbCollage", "TabControl1", "text", "Collage");
+    row("cbCollage", "checked", false);
+    control("cbshframes", "TabControl1", "text", "Show frames");
+    row("cbshframes", "checked", true);
+    control("cbRotate", "TabControl1", "text", "Rotate animation");
+    row("cbRotate", "checked", false);
+    control("Label7", "TabControl1", "text", "Speed");
+    upDown("udvrotdt", "TabControl1", 10, -100, 100);
+    control("Label11", "TabControl1", "text", "Equal:");
+    control("rbeqdens", "TabControl1", "text", "density");
+    row("rbeqdens", "checked", true);
+    control("rbeqweight", "TabControl1", "text", "weights / frame");
+    row("rbeqweight", "checked", false);
+    control("Label8", "TabControl1", "text", "Brightness");
+    control("eddim", "TabControl1", "text", "1.01");
+    control("butbrReset", "TabControl1", "text", "Reset");
+    row("tbdim", "in", QString("TabControl1"));
+    row("tbdim", "value", 1000);
+    row("tbdim", "minimum", 0);
+    row("tbdim", "maximum", 4000);
+    row("tbdim", "tickInterval", 250);
+    row("tbdim", "tickPosition", int(QSlider::TicksBelow));
+    row("tbdim", "orientation", int(Qt::Horizontal));
+    control("butdim", "TabControl1", "text", "Dim");
+    control("butbright", "TabControl1", "text", "Brighter");
+    row("cbfractstyle", "hidden", true);
+    row("cbfractstyle", "currentIndex", 0);
+    row("cbfractstyle", "items", QStringList{"Linear IFS", "Julia set", "Random spectrum"});
+    control("Clear", "TabControl1", "text", "Clear");
+    row("Clear", "hidden", true);
+
+    // Page "Edit".
+    row("frcol", "in", QString("Edit"));
+    control("rbeditframes", "Edit", "text", "Edit frames");
+    row("rbeditframes", "checked", true);
+    control("rbeditpoints", "Edit", "text", "Edit points");
+    row("rbeditpoints", "checked", false);
+    control("butcopy", "Edit", "text", "Add");
+    control("butdel", "Edit", "text", "Delete");
+    control("Label6", "Edit", "text", "Vrot:");
+    upDown("udvrot", "Edit", 0, -100, 100);
+    control("Button6", "Edit", "text", "Change base");
+    control("Button7", "Edit", "text", "Change back");
+    control("Label19", "Edit", "text", "Drag:    Left mouse button (LMB)");
+    control("Label20", "Edit", "text", "Scale:   Middle mouse button, LMB + Alt");
+    control("Label21", "Edit", "text", "Rotate: Right mouse button, LMB + Shift");
+
+    // Page "Julia".
+    control("cbwarpmesh", "Julia", "text", "warped mesh");
+    row("cbwarpmesh", "checked", true);
+    control("Label9", "Julia", "text", "Mesh size");
+    upDown("udmesh", "Julia", 20, 0, 100);
+
+    // Page "Images".
+    control("Button2", "Images", "text", "Load image");
+    control("Button3", "Images", "text", "Reload image");
+    control("Button5", "Images", "text", "Clear");
+    control("Button1", "Images", "text", "Default image");
+    control("butsave", "Images", "text", "Save image");
+    control("Button9", "Images", "text", "Save animation");
+    control("Label22", "Images", "text", "#frames:");
+    upDown("ud_nframe", "Images", 10, -100, 100);
+
+    // Page "View".
+    control("Label5", "View", "text", "Zoom:");
+    control("butzoomout", "View", "text", "out");
+    control("butzoomin", "View", "text", "in");
+    control("Label4", "View", "text", "Frames:");
+    control("butsframe", "View", "text", "S");
+    control("butbframe", "View", "text", "L");
+
+    // Page "Back".
+    control("butSeed", "Back", "text", "Seed circle");
+    control("Label3", "Back", "text", "diam:");
+    upDown("udrseed", "Back", 5, 0, 100);
+    control("Label1", "Back", "text", "Boundary");
+    row("seedcolrect", "in", QString("Back"));
+    row("seedcolrect", "color", QColor(0, 0, 0));
+    control("Button8", "Back", "text", "Swap");
+    control("Label10", "Back", "text", "Center");
+    row("seedcolrect2", "in", QString("Back"));
+    row("seedcolrect2", "color", QColor(30, 0, 0));
+    control("cbkeepseed", "Back", "text", "Show condensation set");
+    row("cbkeepseed", "checked", false);
+
+    // Page "Other".
+    control("Label12", "Other", "text", "Algorithm");
+    control("rbmetib", "Other", "text", "Image based");
+    row("rbmetib", "checked", true);
+    control("rbmetrw", "Other", "text", "Random walk");
+    row("rbmetrw", "checked", false);
+    control("Label15", "Other", "text", "Total:");
+    upDown("udtotiter", "Other", 10, 0, 1000);
+    control("Label16", "Other", "text", "* 100,000 points");
+    control("Label17", "Other", "text", "White:");
+    upDown("udnpixw", "Other", 100, 1, 1000);
+    control("Label18", "Other", "text", "points/pixel");
+    control("labniter", "Other", "text", "labniter");
+    row("labniter", "hidden", true);
+    control("labmx", "Other", "text", "Weight");
+    row("labmx", "hidden", true);
+}
+
+void TestForm1::startUpState()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, property);
+    QFETCH(QVariant, expected);
+    TForm1* form = startForm.get();
+    QObject* object = form->objectName() == name ? form : form->findChild<QObject*>(name);
+    QVERIFY2(object, qPrintable("no control named " + name));
+    QVERIFY2(form->findChildren<QObject*>(name).size() <= 1, qPrintable("two controls named " + name));
+
+    QVariant actual;
+    if (property == "hidden") {
+        actual = qobject_cast<QWidget*>(object)->isHidden();
+    } else if (property == "items") {
+        auto* box = qobject_cast<QComboBox*>(object);
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i);
+        actual = items;
+    } else if (property == "in") {
+        QString group;
+        for (QWidget* w = qobject_cast<QWidget*>(object); w && group.isEmpty(); w = w->parentWidget()) {
+            if (w == static_cast<QWidget*>(form->TabControl1))
+                group = w->objectName();
+            else if (const int page = form->Pagecontrol1->indexOf(w); page >= 0)
+                group = form->Pagecontrol1->tabText(page);
+        }
+        actual = group;
+    } else {
+        QVERIFY2(object->metaObject()->indexOfProperty(qPrintable(property)) >= 0,
+                 qPrintable(name + " has no property " + property));
+        actual = object->property(qPrintable(property));
+    }
+    if (expected.typeId() == QMetaType::Int && actual.canConvert<int>())
+        actual = actual.toInt(); // enums and the like
+    QCOMPARE(actual, expected);
+}
+
+void TestForm1::pages()
+{
+    ShowForm();
+    QTabWidget* pages = form->Pagecontrol1;
+    QStringList texts;
+    for (int i = 0; i < pages->count(); ++i)
+        texts << pages->tabText(i);
+    QCOMPARE(texts, (QStringList{"Edit", "Julia", "Images", "View", "Back", "Other"}));
+    for (int i = 0; i < pages->count(); ++i)
+        QCOMPARE(pages->isTabVisible(i), texts[i] != "Julia");
+    QCOMPARE(pages->tabText(pages->currentIndex()), QString("Images"));
+    QVERIFY(form->findChild<QPushButton*>("Button2")->isVisible());
+}
+
+void TestForm1::upDownsStepByOneWithoutWrapping()
+{
+    const auto boxes = form->findChildren<QSpinBox*>();
+    QCOMPARE(boxes.size(), 7);
+    for (QSpinBox* box : boxes) {
+        QCOMPARE(box->singleStep(), 1);
+        QVERIFY(!box->wrapping());
+        box->setValue(box->maximum());
+        box->stepUp();
+        QCOMPARE(box->value(), box->maximum());
+    }
+}
+
+void TestForm1::modelAfterGLInit()
+{
+    // As the program does: the splash first, its picture drawn before the
+    // panel's GL init. It must not draw from the program's generator.
+    form->ShowSplash();
+    ShowForm();
+    const Model& m = form->model;
+    QCOMPARE(m.nframes, 4);
+    // Two draws in the GL set-up, then three rotation speeds.
+    QCOMPARE(m.frames[1].vrot, 6.4);
+    QCOMPARE(m.frames[2].vrot, -5.4);
+    QCOMPARE(m.frames[3].vrot, -4.1);
+    Generator fiveDraws;
+    for (int i = 0; i < 5; ++i)
+        fiveDraws.Random(1);
+    QCOMPARE(form->generator.seed, fiveDraws.seed);
+    QVERIFY(m.changed);
+    QCOMPARE(form->cbfractstyle->currentIndex(), 0);
+    QCOMPARE(form->labfps->text(), QString("Fps: "));
+}
+
+// ---- Animation ------------------------------------------------------------------
+
+void TestForm1::animateSwitchesTheTimer()
+{
+    ShowForm();
+    QVERIFY(!form->Timer1->isActive());
+    QTest::mouseClick(form->cbanimate, Qt::LeftButton);
+    QVERIFY(form->cbanimate->isChecked());
+    QVERIFY(form->Timer1->isActive());
+    QTest::mouseClick(form->cbanimate, Qt::LeftButton);
+    QVERIFY(!form->Timer1->isActive());
+    // A change from code acts as a click.
+    form->cbanimate->setChecked(true);
+    QVERIFY(form->Timer1->isActive());
+    form->cbanimate->setChecked(false);
+    QVERIFY(!form->Timer1->isActive());
+}
+
+void TestForm1::stepMakesThreeRedraws()
+{
+    ShowForm();
+    CountRedraws();
+    QTest::mouseClick(form->Button4, Qt::LeftButton);
+    QCOMPARE(redraws, 3);
+    QVERIFY(!form->Timer1->isActive());
+    // Also while the animation runs (then the timer adds its own).
+    form->cbanimate->setChecked(true);
+    form->Timer1->stop();
+    QTest::mouseClick(form->Button4, Qt::LeftButton);
+    QCOMPARE(redraws, 6);
+}
+
+void TestForm1::timerTickMakesThreeRedraws()
+{
+    ShowForm();
+    CountRedraws();
+    form->cbanimate->setChecked(true);
+    QTRY_VERIFY(redraws >= 6);
+    form->cbanimate->setChecked(false);
+    QCOMPARE(redraws % 3, 0);
+    const int stopped = redraws;
+    QTest::qWait(30);
+    QCOMPARE(redraws, stopped);
+}
+
+void TestForm1::fileMenuStopsTheTimer()
+{
+    ShowForm();
+    form->cbanimate->setChecked(true);
+    QMenuBar* bar = form->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(form->File1->menuAction()).center());
+    QTRY_VERIFY(form->File1->isVisible());
+    QVERIFY(!form->Timer1->isActive());
+    QVERIFY(form->cbanimate->isChecked());
+    form->File1->close();
+    QTest::qWait(20);
+    QVERIFY(!form->Timer1->isActive());
+    // Unchecking and checking again restarts it.
+    form->cbanimate->setChecked(false);
+    form->cbanimate->setChecked(true);
+    QVERIFY(form->Timer1->isActive());
+}
+
+void TestForm1::splashDismissal_data()
+{
+    QTest::addColumn<bool>("onPicture");
+    QTest::newRow("OK") << false;
+    QTest::newRow("click on the picture") << true;
+}
+
+void TestForm1::splashDismissal()
+{
+    QFETCH(bool, onPicture);
+    ShowForm();
+    form->ShowSplash();
+    Tsplash* splash = form->findChild<Tsplash*>("splash");
+    QVERIFY(splash);
+    QVERIFY(QTest::qWaitForWindowExposed(splash));
+    QVERIFY(splash->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(splash->windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(splash->Image1->pixmap().size(), QSize(296, 296));
+    QCOMPARE(splash->BitBtn1->text(), QString("OK"));
+
+    if (onPicture)
+        QTest::mouseClick(splash->Image1, Qt::LeftButton, {}, QPoint(40, 40));
+    else
+        QTest::mouseClick(splash->BitBtn1, Qt::LeftButton);
+    QVERIFY(!splash->isVisible());
+    QVERIFY(form->cbanimate->isChecked());
+    QVERIFY(form->Timer1->isActive());
+}
+
+void TestForm1::aboutShowsTheSplashAndStopsAnimation()
+{
+    ShowForm();
+    form->cbanimate->setChecked(true);
+    form->About1->trigger();
+    QVERIFY(!form->cbanimate->isChecked());
+    QVERIFY(!form->Timer1->isActive());
+    QVERIFY(form->splash->isVisible());
+
+    // "OK" starts the animation whether or not it ran before.
+    QTest::mouseClick(form->splash->BitBtn1, Qt::LeftButton);
+    QVERIFY(form->Timer1->isActive());
+    form->cbanimate->setChecked(false);
+    form->About1->trigger();
+    QTest::mouseClick(form->splash->BitBtn1, Qt::LeftButton);
+    QVERIFY(form->cbanimate->isChecked());
+    QVERIFY(form->Timer1->isActive());
+}
+
+void TestForm1::fpsLabelAfterTheTenthRedraw()
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    ShowForm();
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(form->Button4, Qt::LeftButton);
+    QCOMPARE(form->labfps->text(), QString("Fps: "));
+    // At least 20 ms since GL init: the rate stays below 500 and in fixed notation.
+    QTest::qWait(20);
+    form->RedrawSequence(false);
+    const QString text = form->labfps->text();
+    QLocale::setDefault(saved);
+    QVERIFY2(QRegularExpression("^Fps: \\d{1,3},\\d$").match(text).hasMatch(), qPrintable(text));
+}
+
+void TestForm1::paintDoesNotStep()
+{
+    ShowForm();
+    CountRedraws();
+    const std::uint32_t seed = form->generator.seed;
+    form->GLPanel1->repaint();
+    form->GLPanel1->grabFramebuffer();
+    form->hide();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->update();
+    QTest::qWait(20);
+    QCOMPARE(redraws, 0);
+    QCOMPARE(form->generator.seed, seed);
+}
+
+void TestForm1::dispatcherFollowsAlgorithmAndStyle_data()
+{
+    QTest::addColumn<bool>("walk");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("draws");
+    QTest::newRow("image based, linear IFS") << false << 0 << true;
+    QTest::newRow("image based, Julia set") << false << 1 << false;
+    QTest::newRow("image based, random spectrum") << false << 2 << false;
+    QTest::newRow("random walk, any style") << true << 1 << true;
+}
+
+void TestForm1::dispatcherFollowsAlgorithmAndStyle()
+{
+    // Each renderer counts its redraws in the frame rate: ten redraws change
+    // the label exactly when a renderer ran in each of them.
+    QFETCH(bool, walk);
+    QFETCH(int, style);
+    QFETCH(bool, draws);
+    ShowForm();
+    (walk ? form->rbmetrw : form->rbmetib)->setChecked(true);
+    form->cbfractstyle->setCurrentIndex(style);
+    QTest::qWait(2);
+    for (int i = 0; i < 10; ++i)
+        form->RedrawSequence(false);
+    QCOMPARE(form->labfps->text() != "Fps: ", draws);
+}
+
+void TestForm1::errorsAreShownWithTheTimerHeld()
+{
+    ShowForm();
+    form->cbanimate->setChecked(true);
+    bool timerDuringMessage = true;
+    dialogs->whileOpen = [&] { timerDuringMessage = form->Timer1->isActive(); };
+    form->ReportError("Disk full");
+    QCOMPARE(dialogs->errors, QStringList{"Disk full"});
+    QVERIFY(!timerDuringMessage);
+    QVERIFY(form->Timer1->isActive());
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"
