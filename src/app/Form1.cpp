@@ -2,7 +2,7 @@
 
 #include "app/ColorSwatch.h"
 #include "app/Splash.h"
-#include "model/Rounding.h"
+#include "model/ColorValue.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -87,16 +87,11 @@ QWidget* Page(const char* name, std::initializer_list<QLayout*> rows)
     return page;
 }
 
+// A swatch shows the colour value the colour dialog works with.
 QColor SwatchColor(const RGB& rgb)
 {
-    int byte[3];
-    for (int c = 0; c < 3; ++c) {
-        std::int64_t v = 0;
-        if (!RoundHalfEvenInRange(255.0 * rgb[c], 0, 255, v))
-            v = rgb[c] > 0.0 ? 255 : 0;
-        byte[c] = static_cast<int>(v);
-    }
-    return QColor(byte[0], byte[1], byte[2]);
+    const ColorValue v = RGBToColor(rgb);
+    return QColor(v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff);
 }
 
 } // namespace
