@@ -32,6 +32,7 @@
 #include "app/Dialogs.h"
 #include "app/ErrorGuard.h"
 #include "app/FrameRate.h"
+#include "app/ImageSource.h"
 #include "model/Generator.h"
 #include "model/Model.h"
 #include "render/RenderSettings.h"
@@ -99,6 +100,30 @@ public:
     // ---- Set-up files (Form1SetupFiles.cpp) -------------------------------------
 
     // ---- Source picture and picture export (Form1Pictures.cpp) -------------------
+    // The "Images" page. Each command stops the animation timer while its
+    // dialog is open and puts it back as it was, also after a failure.
+    TIMAGESOURCE imagesrc;      // what display list 34 holds
+    QString Button2Click();     // "Load image": LoadSourceImage, then CopySourceToTexture
+    void Button3Click();        // "Reload image": CopySourceToTexture
+    void Button1Click();        // "Default image": MakeDefaultImage, then CopySourceToTexture
+    void Button5Click();        // "Clear": panel and iteration texture black
+    QString butsaveClick();     // "Save image": the picture as shown when clicked
+    QString Button9Click();     // "Save animation": "#frames:" pictures, one redraw apart
+    // Asks for a picture file and makes display list 34 from it. A cancel
+    // changes nothing; a file that cannot be read returns the message and
+    // leaves the source picture and imagesrc as they were.
+    QString LoadSourceImage();
+    // The built-in white disc into display list 34. REQUIRES: context current.
+    void MakeDefaultImage();
+    // The source picture over the whole panel and into the iteration
+    // texture; the next redraw iterates from it. Neither marks the model
+    // changed nor redraws the scene.
+    void CopySourceToTexture();
+    // The collage view shows the source picture in every frame: the image-
+    // based renderer calls this (its ensureSourcePicture hook) at each redraw
+    // while "Collage" is on, and the built-in disc is made when no source
+    // picture exists yet. REQUIRES: context current.
+    void EnsureSourcePicture();
 
     // ---- Controls, named as the program names them; tests find them by
     // objectName, which is the same. ------------------------------------------

@@ -1,6 +1,179 @@
-// The source picture and picture export.
+// The source picture and picture export: the "Images" page.
 #include "app/Form1.h"
+
+#include "io/PictureExport.h"
+#include "io/PictureNames.h"
+#include "io/SourcePicture.h"
+#include "render/GrabPicture.h"
+#include "render/SourceImage.h"
+
+#include <QImageReader>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+
+namespace {
+
+// Modal dialogs run their own event loop, in which the timer would go on
+// redrawing behind them: the timer is off for the command's duration and
+// back as it was afterwards, whichever way the command ends.
+class TimerPause {
+public:
+    explicit TimerPause(QTimer* timer) : timer_(timer), wasOn_(timer->isActive()) { timer_->stop(); }
+    ~TimerPause()
+    {
+        if (wasOn_)
+            timer_->start();
+    }
+    TimerPause(const TimerPause&) = delete;
+    TimerPause& operator=(const TimerPause&) = delete;
+
+private:
+    QTimer* timer_;
+    bool wasOn_;
+};
+
+// Every picture kind this Qt can read, then everything.
+QString OpenPictureFilter()
+{
+    QStringList patterns;
+    for (const QByteArray& format : QImageReader::supportedImageFormats())
+        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
+    return QStringLiteral("Pictures (%1);;All files (*)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+QString SavePictureFilter()
+{
+    return QStringLiteral("Bitmap (*.bmp);;PNG (*.png)");
+}
+
+} // namespace
 
 void TForm1::ConnectPictureHandlers()
 {
+    Bind(Button2, &QPushButton::clicked, &TForm1::Button2Click);
+    Bind(Button3, &QPushButton::clicked, &TForm1::Button3Click);
+    Bind(Button1, &QPushButton::clicked, &TForm1::Button1Click);
+    Bind(Button5, &QPushButton::clicked, &TForm1::Button5Click);
+    Bind(butsave, &QPushButton::clicked, &TForm1::butsaveClick);
+    Bind(Button9, &QPushButton::clicked, &TForm1::Button9Click);
+
+    // Display list 34 goes with the context; a new context starts without it.
+    GLPanel1->OnGLRelease = [this, previous = GLPanel1->OnGLRelease] {
+        if (previous)
+            previous();
+        imagesrc.defined = false;
+    };
+}
+
+QString TForm1::Button2Click()
+{
+    const QString error = LoadSourceImage();
+    if (!error.isEmpty())
+        return error;
+    // Also after a cancel: the panel and the texture then show the current
+    // source picture again, as "Reload image" does.
+    CopySourceToTexture();
+    return {};
+}
+
+void TForm1::Button3Click()
+{
+    CopySourceToTexture();
+}
+
+void TForm1::Button1Click()
+{
+    if (!GLPanel1->HasContext())
+        return;
+    GLPanel1->MakeCurrent();
+    MakeDefaultImage();
+    CopySourceToTexture();
+}
+
+void TForm1::Button5Click()
+{
+    if (!GLPanel1->HasContext())
+        return;
+    GLPanel1->MakeCurrent();
+    ClearPictureAndTexture(TGLPanel::kPictureSize);
+    GLPanel1->Swap();
+}
+
+QString TForm1::LoadSourceImage()
+{
+    TimerPause pause(Timer1);
+    const QString name = dialogs().OpenFileName(this, QStringLiteral("Load image"), OpenPictureFilter());
+    if (name.isEmpty())
+        return {};
+    QString error;
+    const std::optional<SourcePicture> pic = LoadSourcePicture(name, &error);
+    if (!pic)
+        return error;
+    if (!GLPanel1->HasContext())
+        return QStringLiteral("The picture cannot be shown: the panel has no OpenGL context.");
+    GLPanel1->MakeCurrent();
+    MakeSourceList(pic->texels.data(), pic->texWidth, pic->texHeight, pic->width, pic->height);
+    imagesrc = {name, pic->width, pic->height, true};
+    return {};
+}
+
+void TForm1::MakeDefaultImage()
+{
+    ::MakeDefaultImage();
+    imagesrc = {QStringLiteral(" "), kDefaultImageSide, kDefaultImageSide, true};
+}
+
+void TForm1::CopySourceToTexture()
+{
+    if (!GLPanel1->HasContext())
+        return;
+    GLPanel1->MakeCurrent();
+    ::CopySourceToTexture(TGLPanel::kPictureSize);
+    GLPanel1->Swap();
+}
+
+void TForm1::EnsureSourcePicture()
+{
+    if (!imagesrc.defined)
+        MakeDefaultImage();
+}
+
+QString TForm1::butsaveClick()
+{
+    TimerPause pause(Timer1);
+    if (!GLPanel1->HasContext())
+        return {};
+    // Read before the dialog: the picture saved is the one shown when the
+    // command was given.
+    GLPanel1->MakeCurrent();
+    const QImage picture = PictureFromReadBack(GrabPicture(TGLPanel::kPictureSize), TGLPanel::kPictureSize);
+    const QString chosen = dialogs().SaveFileName(this, QStringLiteral("Save image"), SavePictureFilter(), {});
+    if (chosen.isEmpty())
+        return {};
+    return WritePicture(picture, SaveImageFileName(chosen));
+}
+
+QString TForm1::Button9Click()
+{
+    TimerPause pause(Timer1);
+    const QString chosen =
+        dialogs().SaveFileName(this, QStringLiteral("Save animation"), SavePictureFilter(), {});
+    if (chosen.isEmpty() || !GLPanel1->HasContext())
+        return {};
+    QString error;
+    const std::optional<int> count = ParseFrameCount(ud_nframe->cleanText(), &error);
+    if (!count)
+        return error;
+    // Each file is one redraw after the one before; the panel ends one
+    // redraw past the last file.
+    for (int k = 1; k <= *count; ++k) {
+        GLPanel1->MakeCurrent();
+        const QImage picture = PictureFromReadBack(GrabPicture(TGLPanel::kPictureSize), TGLPanel::kPictureSize);
+        error = WritePicture(picture, AnimationFileName(chosen, k));
+        if (!error.isEmpty())
+            return error; // the pictures already written stay
+        RedrawSequence(true);
+    }
+    return {};
 }

@@ -1,0 +1,312 @@
+// The "Images" page driven as a user drives it: loading a source picture
+// (chosen, cancelled, refused), the built-in disc, "Clear", the collage's
+// default picture, "Save image" and "Save animation", with the animation
+// timer off while each dialog is open and back afterwards.
+#include "ScriptedDialogs.h"
+#include "app/Form1.h"
+#include "io/PictureExport.h"
+#include "render/GrabPicture.h"
+#include "render/SourceImage.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+#include <qopengl.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kSize = 512;
+constexpr QRgb kRed = qRgb(255, 0, 0), kGreen = qRgb(0, 255, 0), kBlue = qRgb(0, 0, 255),
+               kWhite = qRgb(255, 255, 255), kBlack = qRgb(0, 0, 0);
+
+// Four flat quadrants: red, green over blue, white. Upside down or mirrored
+// it shows at once.
+QImage Quadrants(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const bool right = x >= w / 2, low = y >= h / 2;
+            image.setPixel(x, y, low ? (right ? kWhite : kBlue) : (right ? kGreen : kRed));
+        }
+    return image;
+}
+
+QRgb At(const QImage& image, int x, int y) { return image.pixel(x, y) | 0xff000000u; }
+
+} // namespace
+
+class TestPictures : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void loadImageShowsItUpright();
+    void loadImageCancelledShowsTheSourcePictureAgain();
+    void unreadablePictureChangesNothing();
+    void defaultImageAndClear();
+    void reloadWithoutSourcePictureLeavesThePicture();
+    void collageMakesTheDiscOnlyWhenNoPictureExists();
+    void timerIsOffWhileDialogsAreOpen_data();
+    void timerIsOffWhileDialogsAreOpen();
+    void saveImageWritesThePictureShownWhenClicked();
+    void saveAnimationWritesOneRedrawApart();
+    void saveAnimationWithNoPositiveCountWritesNothing_data();
+    void saveAnimationWithNoPositiveCountWritesNothing();
+    void saveAnimationStopsAtAFileThatCannotBeWritten();
+
+private:
+    // The picture buffer, upright.
+    QImage Picture() const
+    {
+        form->GLPanel1->MakeCurrent();
+        return PictureFromReadBack(GrabPicture(kSize), kSize);
+    }
+    QString Save(const QImage& image, const QString& name)
+    {
+        const QString path = dir->filePath(name);
+        image.save(path);
+        return path;
+    }
+    void CountRedraws()
+    {
+        auto dispatch = form->GLPanel1->OnRedraw;
+        form->GLPanel1->OnRedraw = [this, dispatch] {
+            ++redraws;
+            dispatch();
+        };
+    }
+    QStringList Files() const { return QDir(dir->path()).entryList(QDir::Files, QDir::Name); }
+
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<QTemporaryDir> dir;
+    int redraws = 0;
+};
+
+void TestPictures::init()
+{
+    dialogs = std::make_unique<ScriptedDialogs>();
+    form = std::make_unique<TForm1>(*dialogs);
+    dir = std::make_unique<QTemporaryDir>();
+    redraws = 0;
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QTRY_VERIFY(form->GLPanel1->HasContext());
+}
+
+void TestPictures::cleanup()
+{
+    QVERIFY(dialogs->unanswered.isEmpty());
+    form.reset();
+    dialogs.reset();
+    dir.reset();
+}
+
+void TestPictures::loadImageShowsItUpright()
+{
+    const QString path = Save(Quadrants(kSize, kSize), "photo.png");
+    dialogs->openAnswers << path;
+    form->Button2->click();
+    QCOMPARE(dialogs->asked, QStringList{"open: Load image"});
+    QVERIFY(dialogs->errors.isEmpty());
+    QCOMPARE(form->imagesrc.filename, path);
+    QCOMPARE(form->imagesrc.width, kSize);
+    QCOMPARE(form->imagesrc.height, kSize);
+    QVERIFY(form->imagesrc.defined);
+
+    const QImage picture = Picture();
+    QCOMPARE(At(picture, 10, 10), kRed);
+    QCOMPARE(At(picture, 500, 10), kGreen);
+    QCOMPARE(At(picture, 10, 500), kBlue);
+    QCOMPARE(At(picture, 500, 500), kWhite);
+    // And the panel presents it as it is.
+    const QImage shown = form->GLPanel1->grabFramebuffer();
+    QCOMPARE(At(shown, 10, 10), kRed);
+    QCOMPARE(At(shown, shown.width() - 10, shown.height() - 10), kWhite);
+}
+
+void TestPictures::loadImageCancelledShowsTheSourcePictureAgain()
+{
+    form->Button1->click(); // the disc
+    form->Button5->click(); // black
+    QCOMPARE(At(Picture(), 256, 256), kBlack);
+
+    form->Button2->click(); // no answer: cancelled
+    dialogs->unanswered.clear();
+    QCOMPARE(form->imagesrc.filename, QString(" "));
+    QCOMPARE(At(Picture(), 256, 256), kWhite);
+}
+
+void TestPictures::unreadablePictureChangesNothing()
+{
+    const QString good = Save(Quadrants(64, 64), "good.bmp");
+    const QString bad = dir->filePath("bad.bmp");
+    {
+        QFile f(bad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("BM this is no bitmap");
+    }
+    dialogs->openAnswers << good << bad;
+    form->Button2->click();
+    form->Button5->click(); // black, so a copy of the source would show
+    form->cbanimate->setChecked(true);
+    form->Button2->click();
+
+    QCOMPARE(dialogs->errors.size(), 1);
+    QVERIFY2(dialogs->errors[0].contains(bad), qPrintable(dialogs->errors[0]));
+    QCOMPARE(form->imagesrc.filename, good);
+    QCOMPARE(form->imagesrc.width, 64);
+    QVERIFY(form->imagesrc.defined);
+    QCOMPARE(At(Picture(), 256, 256), kBlack);
+    QVERIFY(form->Timer1->isActive());
+    // The source picture is still the good one.
+    form->cbanimate->setChecked(false);
+    form->Button3->click();
+    QCOMPARE(At(Picture(), 10, 10), kRed);
+}
+
+void TestPictures::defaultImageAndClear()
+{
+    form->Button1->click();
+    QCOMPARE(form->imagesrc.filename, QString(" "));
+    QCOMPARE(form->imagesrc.width, 64);
+    QCOMPARE(form->imagesrc.height, 64);
+    QVERIFY(form->imagesrc.defined);
+    QImage picture = Picture();
+    QCOMPARE(At(picture, 2, 256), kBlack);    // texel column 0
+    QCOMPARE(At(picture, 256, 2), kBlack);    // texel row 0: the top
+    QCOMPARE(At(picture, 260, 505), kWhite);  // the disc reaches the bottom
+    QCOMPARE(At(picture, 260, 260), kWhite);
+
+    form->Button5->click();
+    picture = Picture();
+    QCOMPARE(At(picture, 260, 260), kBlack);
+    QCOMPARE(At(picture, 260, 505), kBlack);
+}
+
+void TestPictures::reloadWithoutSourcePictureLeavesThePicture()
+{
+    form->GLPanel1->MakeCurrent();
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    form->Button3->click();
+    QVERIFY(!form->imagesrc.defined);
+    QCOMPARE(At(Picture(), 100, 100), kBlue);
+}
+
+void TestPictures::collageMakesTheDiscOnlyWhenNoPictureExists()
+{
+    form->GLPanel1->MakeCurrent();
+    form->EnsureSourcePicture();
+    QCOMPARE(form->imagesrc.filename, QString(" "));
+    QVERIFY(SourceListExists());
+
+    const QString path = Save(Quadrants(32, 16), "small.png");
+    dialogs->openAnswers << path;
+    form->Button2->click();
+    form->GLPanel1->MakeCurrent();
+    form->EnsureSourcePicture();
+    QCOMPARE(form->imagesrc.filename, path);
+    QCOMPARE(form->imagesrc.width, 32);
+    QCOMPARE(form->imagesrc.height, 16);
+}
+
+void TestPictures::timerIsOffWhileDialogsAreOpen_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("animate");
+    for (const char* button : {"Button2", "butsave", "Button9"}) {
+        QTest::addRow("%s animating", button) << QString(button) << true;
+        QTest::addRow("%s still", button) << QString(button) << false;
+    }
+}
+
+void TestPictures::timerIsOffWhileDialogsAreOpen()
+{
+    QFETCH(QString, button);
+    QFETCH(bool, animate);
+    form->cbanimate->setChecked(animate);
+    bool timerWhileOpen = true;
+    dialogs->whileOpen = [&] { timerWhileOpen = form->Timer1->isActive(); };
+    form->findChild<QPushButton*>(button)->click(); // cancelled
+    dialogs->unanswered.clear();
+    QCOMPARE(dialogs->asked.size(), 1);
+    QVERIFY(!timerWhileOpen);
+    QCOMPARE(form->Timer1->isActive(), animate);
+}
+
+void TestPictures::saveImageWritesThePictureShownWhenClicked()
+{
+    form->Button1->click();
+    const QImage shown = Picture();
+    // The panel changes while the dialog is open; the file must not.
+    dialogs->whileOpen = [this] { form->Button5->click(); };
+    dialogs->saveAnswers << dir->filePath("pic");
+    form->butsave->click();
+    QVERIFY(dialogs->errors.isEmpty());
+    QCOMPARE(Files(), QStringList{"pic.bmp"});
+    QFile file(dir->filePath("pic.bmp"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(int(file.readAll().at(28)), 24);
+    QImage written(dir->filePath("pic.bmp"));
+    QCOMPARE(written.convertToFormat(QImage::Format_RGB888), shown);
+}
+
+void TestPictures::saveAnimationWritesOneRedrawApart()
+{
+    CountRedraws();
+    form->Button1->click();
+    const QImage first = Picture();
+    form->ud_nframe->setValue(3);
+    dialogs->saveAnswers << dir->filePath("anim.bmp");
+    form->Button9->click();
+    QVERIFY(dialogs->errors.isEmpty());
+    QCOMPARE(Files(), (QStringList{"anim001.bmp", "anim002.bmp", "anim003.bmp"}));
+    QCOMPARE(redraws, 3); // one after each picture, the last one included
+    QCOMPARE(QImage(dir->filePath("anim001.bmp")).convertToFormat(QImage::Format_RGB888), first);
+}
+
+void TestPictures::saveAnimationWithNoPositiveCountWritesNothing_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("zero") << 0;
+    QTest::newRow("negative") << -5;
+}
+
+void TestPictures::saveAnimationWithNoPositiveCountWritesNothing()
+{
+    QFETCH(int, count);
+    CountRedraws();
+    form->cbanimate->setChecked(true);
+    form->ud_nframe->setValue(count);
+    dialogs->saveAnswers << dir->filePath("anim.bmp");
+    form->Button9->click();
+    QCOMPARE(dialogs->asked, QStringList{"save: Save animation"});
+    QVERIFY(Files().isEmpty());
+    QCOMPARE(redraws, 0);
+    QVERIFY(form->Timer1->isActive());
+}
+
+void TestPictures::saveAnimationStopsAtAFileThatCannotBeWritten()
+{
+    // A folder where the second picture would go: it cannot be replaced.
+    QVERIFY(QDir(dir->path()).mkdir("spiral002.bmp"));
+    form->ud_nframe->setValue(4);
+    dialogs->saveAnswers << dir->filePath("spiral");
+    form->Button9->click();
+    QCOMPARE(dialogs->errors.size(), 1);
+    QVERIFY2(dialogs->errors[0].contains("spiral002.bmp"), qPrintable(dialogs->errors[0]));
+    QCOMPARE(Files(), QStringList{"spiral001.bmp"});
+}
+
+QTEST_MAIN(TestPictures)
+#include "tst_pictures.moc"
