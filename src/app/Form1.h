@@ -8,7 +8,9 @@
 //   Form1Redraw.cpp     the redraw cycle: GLPanel1GLInit, the dispatcher
 //                       GLPanel1Redraw, RedrawSequence, UpdateFrameRate, the
 //                       timer, "Step", "Animate", the "File" menu, "About...".
-//   Form1Iteration.cpp  the image-based renderer's handlers (GLPanel1RedrawIFS, ...).
+//   Form1Iteration.cpp  the image-based renderer's handlers (GLPanel1RedrawIFS,
+//                       the refill commands).
+//   Form1Display.cpp    brightness, colours and display options.
 //   Form1Editing.cpp    mouse editing, frame-set and view commands.
 //   Form1Walk.cpp       the random walk (GLPanel1RedrawWalk) and display styles.
 //   Form1SetupFiles.cpp "Open...", "Save", "Save as...".
@@ -35,6 +37,7 @@
 #include "app/ImageSource.h"
 #include "model/Generator.h"
 #include "model/Model.h"
+#include "render/ImageRenderer.h"
 #include "render/RenderSettings.h"
 
 #include <QElapsedTimer>
@@ -91,6 +94,25 @@ public:
 
     // ---- Image-based renderer (Form1Iteration.cpp) ---------------------------
     void GLPanel1RedrawIFS();
+    // "Refill" (white), "Seed circle" (butSeed) and the hidden "Clear": the
+    // picture and the iteration texture are replaced; no step, no rebuild.
+    void butrefillClick(QObject* sender);
+
+    // ---- Brightness, colours and display options (Form1Display.cpp) ----------
+    // The brightness box and the track bar show the same value: while a
+    // handler writes one of them, brupdating keeps the other's handler quiet.
+    bool brupdating = false;
+    void ShowBrightness();                   // eddim := brightness, 15 significant digits
+    void butdimClick(QObject* sender);       // "Dim" / "Brighter": × 0.999 or ÷ 0.999
+    void tbdimChange();                      // brightness := position / 1000, redraw
+    QString eddimChange();                   // brightness := the number typed
+    void butbrResetClick();                  // brightness := 1
+    void cbshframesClick();                  // "Show frames" / "Show condensation set"
+    void cbCollageClick();                   // the timer runs only without the collage
+    void rbeqweightClick();                  // weight mode changed
+    void udrseedChanging();                  // seed-circle size changed
+    void seedcolrectMouseUp(QObject* sender);  // colour dialog for a condensation colour
+    void Button8Click();                     // "Swap" the two condensation colours
 
     // ---- Mouse editing, frame-set and view commands (Form1Editing.cpp) --------
 
@@ -228,12 +250,14 @@ private:
     // One per file, each defined in its own file (see the top of this header).
     void ConnectRedrawHandlers();
     void ConnectIterationHandlers();
+    void ConnectDisplayHandlers();
     void ConnectEditingHandlers();
     void ConnectWalkHandlers();
     void ConnectSetupFileHandlers();
     void ConnectPictureHandlers();
 
     Dialogs& dialogs_;
+    ImageRenderer renderer_; // display list 1, the cached scene of the image-based step
     QElapsedTimer clock_;    // monotonic time for the frame rate
     FrameRateCounter fps_;
 };

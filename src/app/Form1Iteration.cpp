@@ -1,12 +1,56 @@
 // The image-based renderer's side of the main window: one iteration step per
-// redraw, the refill commands, the overlays, brightness and colours.
+// redraw and the refill commands.
 #include "app/Form1.h"
+
+#include "render/Refill.h"
+#include "render/SourceImage.h"
+
+#include <QPushButton>
+#include <QRadioButton>
 
 void TForm1::ConnectIterationHandlers()
 {
+    // The collage shows the source picture; without one the built-in disc
+    // is made the first time it is needed. The list's existence is what
+    // records that a source picture was made.
+    renderer_.ensureSourcePicture = [] {
+        if (!SourceListExists())
+            MakeDefaultImage();
+    };
+    // Display list 1 must go while the context is still current; other
+    // owners may have hooked the release before.
+    GLPanel1->OnGLRelease = [this, previous = GLPanel1->OnGLRelease] {
+        if (previous)
+            previous();
+        renderer_.Release();
+    };
+
+    Bind(butrefill, &QPushButton::clicked, &TForm1::butrefillClick);
+    Bind(butSeed, &QPushButton::clicked, &TForm1::butrefillClick);
+    Bind(Clear, &QPushButton::clicked, &TForm1::butrefillClick);
+
+    ConnectDisplayHandlers();
 }
 
 void TForm1::GLPanel1RedrawIFS()
 {
     UpdateFrameRate();
+    model.eqweights = rbeqweight->isChecked();
+    renderer_.Redraw(model, CurrentRenderSettings());
+}
+
+void TForm1::butrefillClick(QObject* sender)
+{
+    if (!GLPanel1->HasContext())
+        return;
+    RefillKind kind = RefillKind::Refill;
+    if (sender == butSeed)
+        kind = RefillKind::SeedCircle;
+    else if (sender == Clear)
+        kind = RefillKind::Clear;
+    // One picture buffer, not a front and a back buffer: drawing once leaves
+    // the new picture in the buffer that is shown and in the texture.
+    GLPanel1->MakeCurrent();
+    RefillPicture(kind, model, CurrentRenderSettings());
+    GLPanel1->Swap();
 }
