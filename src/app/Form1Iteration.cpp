@@ -3,7 +3,6 @@
 #include "app/Form1.h"
 
 #include "render/Refill.h"
-#include "render/SourceImage.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -11,12 +10,8 @@
 void TForm1::ConnectIterationHandlers()
 {
     // The collage shows the source picture; without one the built-in disc
-    // is made the first time it is needed. The list's existence is what
-    // records that a source picture was made.
-    renderer_.ensureSourcePicture = [] {
-        if (!SourceListExists())
-            MakeDefaultImage();
-    };
+    // is made the first time it is needed.
+    renderer_.ensureSourcePicture = [this] { EnsureSourcePicture(); };
     // Display list 1 must go while the context is still current; other
     // owners may have hooked the release before.
     GLPanel1->OnGLRelease = [this, previous = GLPanel1->OnGLRelease] {

@@ -292,11 +292,16 @@ void TestForm1Display::showFramesAndCondensationSet()
 
 void TestForm1Display::collageStopsAndRestartsTheAnimation()
 {
+    ShowForm();
     form->cbanimate->setChecked(true);
     form->model.changed = false;
     form->cbCollage->setChecked(true);
     QVERIFY(!form->Timer1->isActive());
     QVERIFY(form->model.changed);
+    // The first redraw of the collage makes the built-in source picture.
+    QVERIFY(!form->imagesrc.defined);
+    form->Button4->click();
+    QVERIFY(form->imagesrc.defined);
     form->cbCollage->setChecked(false);
     QVERIFY(form->Timer1->isActive());
     form->cbanimate->setChecked(false);
