@@ -86,7 +86,7 @@ Trans Placement(double sx, double sy, double degrees, double tx, double ty)
     return t;
 }
 
-void UseMaps(Model& model, const std::vector<MapSpec>& maps)
+void UseMaps(Model& model, const std::vector<MapDef>& maps)
 {
     model.frames[0] = TFrame{};
     model.frames[0].col = {1.0, 1.0, 0.0};

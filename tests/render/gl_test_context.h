@@ -68,8 +68,8 @@ Trans Placement(double sx, double sy, double degrees, double tx, double ty);
 
 // Makes the model the unit-square base frame plus the given maps (colour and
 // placement each); the maps equal their placements.
-struct MapSpec {
+struct MapDef {
     RGB col;
     Trans trans;
 };
-void UseMaps(Model& model, const std::vector<MapSpec>& maps);
+void UseMaps(Model& model, const std::vector<MapDef>& maps);
