@@ -1,0 +1,77 @@
+// The random walk (chaos game) on the CPU and its grey picture.
+//
+// A walk follows one point, starting at (0, 0), through N maps drawn from the
+// program's generator: each step draws r in 0 .. 2^30 − 1 (one draw), chooses
+// a map by the scan over the maps' `prob` (see MapChooser.h) and moves the
+// point, x' = a·x + b·y + c, y' = d·x + e·y + f, both from the old point. The
+// point counts in pixel (round(R·y), round(R·x)) when both indices lie in
+// 0 .. R−1 (R the resolution, 512 in the program; rounding half to even) and
+// the step is past the first 20; every other point is skipped, including
+// points that ran off to infinity or became NaN. Coordinates are model
+// coordinates: the picture is the unit square, row 0 its bottom row.
+//
+// The scratch (counts and picture) belongs to the object and is kept from one
+// walk to the next, so a walk allocates nothing once the object has run a
+// walk of as many maps; a walk never allocates per point.
+#pragma once
+
+#include "MapChooser.h"
+#include "Model.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+constexpr int kWalkResolution = 512;
+constexpr int kWalkUncounted = 20; // counting starts with the 21st point
+
+class RandomWalk {
+public:
+    // REQUIRES: 1 ≤ resolution ≤ 32768.
+    explicit RandomWalk(int resolution = kWalkResolution);
+
+    int Resolution() const { return resolution_; }
+
+    // One complete walk: ComputeWalkProbs (the caller sets `eqweights`
+    // first), ClearHits, then N = max(npoints, 1) steps, N draws from `gen`.
+    // With no maps (nframes == 1) nothing is chosen, drawn or counted.
+    // Returns N, the number of points walked.
+    long long Run(Model& model, Generator& gen, long long npoints);
+
+    // Sets every count to zero.
+    void ClearHits();
+
+    // Hit counts, Resolution() rows of Resolution() counts, row 0 the bottom.
+    // A count wraps past 2^32 − 1 (more than 4·10^9 hits on one pixel).
+    std::span<const std::uint32_t> Hits() const { return hits_; }
+    std::uint32_t Hit(int row, int column) const
+    {
+        return hits_[static_cast<std::size_t>(row) * static_cast<std::size_t>(resolution_) +
+                     static_cast<std::size_t>(column)];
+    }
+
+    // Turns the counts into the grey picture with white level `white` (the
+    // count that gives full white; values below 1 count as 1): grey =
+    // round(count · (255 / white)), half to even, at most 255, in R, G and B.
+    // Returns the largest count.
+    std::uint32_t ToGrey(int white);
+
+    // The grey picture of the last ToGrey: 3 bytes (R, G, B) a pixel, rows
+    // packed without gaps, the bottom row first, as glDrawPixels takes it.
+    std::span<const std::uint8_t> Pixels() const { return pix_; }
+
+private:
+    // One map's coefficients, the first two rows of its matrix.
+    struct WalkMap {
+        double a, b, c, d, e, f;
+    };
+
+    void Walk(Generator& gen, long long npoints);
+
+    int resolution_;
+    std::vector<std::uint32_t> hits_;
+    std::vector<std::uint8_t> pix_;
+    std::vector<double> probs_;
+    std::vector<WalkMap> maps_;
+    MapChooser chooser_;
+};
