@@ -5,6 +5,7 @@
 // "ns_per_point" counter is the figure to read. Before timing, each set's
 // product walk is checked to count exactly the transcription's hits.
 #include "model/Generator.h"
+#include "model/MapChooser.h"
 #include "model/Model.h"
 #include "model/RandomWalk.h"
 #include "model/WalkProbs.h"
@@ -126,7 +127,7 @@ bool SameHits(int which)
 void SetPerPoint(benchmark::State& state, long long npoints)
 {
     state.counters["ns_per_point"] = benchmark::Counter(
-        static_cast<double>(npoints) * 1e-9,
+        static_cast<double>(npoints),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
@@ -171,6 +172,27 @@ void WalkArgs(benchmark::internal::Benchmark* b)
 }
 BENCHMARK(BM_Walk)->Apply(WalkArgs);
 BENCHMARK(BM_DirectWalk)->Apply(WalkArgs);
+
+// Preparing the map choice for 1000 maps: part of every walk's fixed cost.
+void BM_MapChooserBuild1000(benchmark::State& state)
+{
+    auto model = ThousandMaps();
+    ComputeWalkProbs(*model);
+    std::vector<double> probs;
+    for (int k = 1; k < model->nframes; ++k)
+        probs.push_back(model->frames[k].prob);
+    // Two sets one bit apart, so that every Build computes afresh.
+    std::vector<double> other = probs;
+    other[0] = std::nextafter(other[0], 1.0);
+    MapChooser chooser;
+    bool flip = false;
+    for (auto _ : state) {
+        chooser.Build(flip ? other : probs);
+        flip = !flip;
+        benchmark::DoNotOptimize(chooser.Thresholds().data());
+    }
+}
+BENCHMARK(BM_MapChooserBuild1000)->Unit(benchmark::kMicrosecond);
 
 // The grey picture of a walk's counts at the default white level.
 void BM_ToGrey(benchmark::State& state)

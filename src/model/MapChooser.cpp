@@ -4,6 +4,7 @@
 #include <bit>
 #include <cassert>
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -86,6 +87,13 @@ void MapChooser::Build(std::span<const double> probs)
 {
     assert(!probs.empty() && probs.size() <= 65536 && "MapChooser::Build: 1 .. 65536 maps");
     const std::size_t n = probs.size();
+    // Walks repeat over the same set (three a timer tick); with 1000 maps the
+    // thresholds take most of a millisecond, the comparison a microsecond.
+    if (built_ && probs.size() == probs_.size() &&
+        std::memcmp(probs.data(), probs_.data(), n * sizeof(double)) == 0)
+        return;
+    probs_.assign(probs.begin(), probs.end());
+    built_ = true;
 
     thresholds_.resize(n - 1);
     double runningSum = 0.0;
@@ -115,7 +123,8 @@ void MapChooser::Build(std::span<const double> probs)
     }
 }
 
-int MapChooser::Tables::Search(std::uint32_t r, int first) const
+int MapChooser::Tables::Search(const std::uint32_t* thresholds, std::uint32_t nthresholds,
+                               std::uint32_t r, int first)
 {
     auto k = static_cast<std::uint32_t>(first);
     while (k < nthresholds && r >= thresholds[k])

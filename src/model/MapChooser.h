@@ -50,14 +50,18 @@ public:
         {
             const Bucket& b = buckets[r >> shift];
             if (b.crowded) [[unlikely]]
-                return Search(r, b.first);
+                return Search(thresholds, nthresholds, r, b.first);
             return b.first + (r >= b.split ? 1 : 0);
         }
-        int Search(std::uint32_t r, int first) const;
+        // By value, not through `this`: the copy a loop keeps must not need
+        // an address.
+        static int Search(const std::uint32_t* thresholds, std::uint32_t nthresholds,
+                          std::uint32_t r, int first);
     };
 
     // REQUIRES: 1 ≤ probs.size() ≤ 65536. Allocates only when the set grew
-    // past every earlier one.
+    // past every earlier one; the same probabilities, bit for bit, as at the
+    // last Build cost only their comparison.
     void Build(std::span<const double> probs);
 
     Tables View() const
@@ -72,6 +76,8 @@ public:
     std::span<const std::uint32_t> Thresholds() const { return thresholds_; }
 
 private:
+    std::vector<double> probs_; // those of the last Build
+    bool built_ = false;
     std::vector<std::uint32_t> thresholds_;
     std::vector<Bucket> buckets_;
     int shift_ = kDrawBits;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -317,15 +318,22 @@ TEST(MapChooser, TheSubtractionRoundingDecides)
     EXPECT_EQ(chooser.Choose((1u << 29) - 1), 1);
 }
 
-TEST(MapChooser, RebuildsForASmallerSet)
+TEST(MapChooser, AReusedChooserAgreesWithAFreshOne)
 {
-    MapChooser chooser;
-    chooser.Build(std::vector<double>(100, 0.01));
-    chooser.Build(std::vector<double>{0.25, 1.5});
-    EXPECT_EQ(chooser.Thresholds().size(), 1u);
-    EXPECT_EQ(chooser.Choose(MapChooser::kDrawRange / 4), 0); // u = 0.25 is not above 0.25
-    EXPECT_EQ(chooser.Choose(MapChooser::kDrawRange / 4 + 1), 1);
-    EXPECT_EQ(chooser.Choose(MapChooser::kDrawRange - 1), 1);
+    // Sets of other sizes and of the same size with other values, then the
+    // first again: nothing of an earlier set may stay behind.
+    std::vector<ProbCase> cases = ProbCases();
+    cases.push_back(cases.front());
+    MapChooser reused;
+    for (const ProbCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        reused.Build(c.probs);
+        MapChooser fresh;
+        fresh.Build(c.probs);
+        EXPECT_TRUE(std::ranges::equal(reused.Thresholds(), fresh.Thresholds()));
+        for (std::uint32_t r = 0; r < MapChooser::kDrawRange; r += 999983)
+            ASSERT_EQ(reused.Choose(r), fresh.Choose(r)) << r;
+    }
 }
 
 TEST(RandomWalk, CountsWhatTheReferenceCounts)
