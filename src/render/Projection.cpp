@@ -1,0 +1,20 @@
+#include "render/Projection.h"
+
+#include "render/GL.h"
+
+void UnitSquareProjection()
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glTranslatef(-1.0f, -1.0f, 0.0f);
+    glScalef(2.0f, 2.0f, 1.0f);
+}
+
+void JuliaProjection()
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glTranslatef(-1.0f, -1.0f, 0.0f);
+    glScalef(0.5f, 0.5f, 1.0f);
+    glTranslatef(2.0f, 2.0f, 0.0f);
+}
