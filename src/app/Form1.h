@@ -37,6 +37,7 @@
 #include "app/ImageSource.h"
 #include "model/Generator.h"
 #include "model/Model.h"
+#include "model/RandomWalk.h"
 #include "render/ImageRenderer.h"
 #include "render/RenderSettings.h"
 
@@ -117,7 +118,20 @@ public:
     // ---- Mouse editing, frame-set and view commands (Form1Editing.cpp) --------
 
     // ---- Random walk and display styles (Form1Walk.cpp) -----------------------
+    // One walk per redraw: 100,000 points per unit of "Total:" (at least one
+    // step), the grey picture at the "White:" level with the outlines on top,
+    // anchored at the current projection's origin. labniter and labmx get
+    // the number of points and the largest count.
     void GLPanel1RedrawWalk();
+    RandomWalk walk;  // the walk's counts and picture, kept from walk to walk
+    // The style list's change handler: the projection of the selected style
+    // (Julia for "Julia set", the unit square for the others; none selected
+    // leaves it), then the redraw sequence. Bound to the index change, so a
+    // set-up file that selects another style runs it and one that selects
+    // the current style does not.
+    void fractstylechange();
+    void cbwarpmeshClick();  // warpmesh := "warped mesh", redraw
+    void udmeshChanging();   // meshsize := the position shown, redraw
 
     // ---- Set-up files (Form1SetupFiles.cpp) -------------------------------------
 

@@ -1,0 +1,414 @@
+// The random walk and the display styles driven through the main window: a
+// fresh walk at every redraw with its two labels, the "Total:" and "White:"
+// settings, the same first picture in every run, the style list with its
+// projections, the two Julia controls, and the image-based commands after a
+// walk.
+
+// The system GL headers with their prototypes come first: Qt's headers
+// include GL/gl.h without them.
+#include "render/GL.h"
+
+#include "ScriptedDialogs.h"
+#include "app/Form1.h"
+#include "model/RandomWalk.h"
+#include "render/GrabPicture.h"
+#include "render/WalkPicture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QtTest>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kSize = TGLPanel::kPictureSize;
+using Picture = std::vector<unsigned char>; // RGB, row 0 at the bottom
+
+// What one walk of the window should give: the same walk run outside it.
+struct Reference {
+    long long points = 0;
+    std::uint32_t max = 0;
+    Picture pixels;
+};
+
+Reference Walk(RandomWalk& walk, Model& model, Generator& gen, int totiter, int white, bool eqweights)
+{
+    model.eqweights = eqweights;
+    Reference r;
+    r.points = walk.Run(model, gen, 100000LL * totiter);
+    r.max = walk.ToGrey(white);
+    r.pixels.assign(walk.Pixels().begin(), walk.Pixels().end());
+    return r;
+}
+
+// The number of pixels where two pictures differ, over the square of pixels
+// [x0, x0 + n) x [y0, y0 + n) of `a` and the same square moved by (dx, dy) in `b`.
+int Differences(const Picture& a, int x0, int y0, const Picture& b, int dx, int dy, int n)
+{
+    int wrong = 0;
+    for (int y = y0; y < y0 + n; ++y) {
+        for (int x = x0; x < x0 + n; ++x) {
+            const std::size_t i = 3 * (std::size_t(y) * kSize + x);
+            const std::size_t j = 3 * (std::size_t(y + dy) * kSize + x + dx);
+            if (a[i] != b[j] || a[i + 1] != b[j + 1] || a[i + 2] != b[j + 2])
+                ++wrong;
+        }
+    }
+    return wrong;
+}
+
+std::array<float, 16> ProjectionMatrix()
+{
+    std::array<float, 16> m{};
+    glGetFloatv(GL_PROJECTION_MATRIX, m.data());
+    return m;
+}
+
+// Column-major, as GL returns it: the two diagonal scales and the offsets.
+std::array<float, 16> Projection(float scale, float offset)
+{
+    return {scale, 0, 0, 0, 0, scale, 0, 0, 0, 0, 1, 0, offset, offset, 0, 1};
+}
+
+} // namespace
+
+class TestForm1Walk : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void firstWalkIsTheSameInEveryRun();
+    void everyRedrawShowsAFreshWalk();
+    void totalAndWhite_data();
+    void totalAndWhite();
+    void weightModeIsReadAtEveryWalk();
+
+    void styleChange_data();
+    void styleChange();
+    void juliaControls();
+    void seedCircleAfterAWalk();
+
+private:
+    void ShowForm();
+    void ChooseRandomWalk();
+    void CountRedraws();
+    Picture Grab();
+    // The picture the walk should show: `pixels` with the window's outlines
+    // on top, drawn in the window's own context (replacing the panel's picture).
+    Picture WithOutlines(const Picture& pixels);
+
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<TForm1> form;
+    int redraws = 0;
+};
+
+void TestForm1Walk::init()
+{
+    dialogs = std::make_unique<ScriptedDialogs>();
+    form = std::make_unique<TForm1>(*dialogs);
+    redraws = 0;
+}
+
+void TestForm1Walk::cleanup()
+{
+    QVERIFY(dialogs->unanswered.isEmpty());
+    QVERIFY(dialogs->errors.isEmpty());
+    form.reset();
+    dialogs.reset();
+}
+
+void TestForm1Walk::ShowForm()
+{
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QTRY_VERIFY(form->GLPanel1->HasContext());
+}
+
+// As a user does it: the "Other" page, then the radio button. Nothing is
+// drawn until the next redraw.
+void TestForm1Walk::ChooseRandomWalk()
+{
+    for (int i = 0; i < form->Pagecontrol1->count(); ++i) {
+        if (form->Pagecontrol1->tabText(i) == QLatin1String("Other"))
+            form->Pagecontrol1->setCurrentIndex(i);
+    }
+    QVERIFY(form->rbmetrw->isVisible());
+    QTest::mouseClick(form->rbmetrw, Qt::LeftButton, {}, QPoint(5, form->rbmetrw->height() / 2));
+    QVERIFY(form->rbmetrw->isChecked());
+}
+
+void TestForm1Walk::CountRedraws()
+{
+    auto dispatch = form->GLPanel1->OnRedraw;
+    form->GLPanel1->OnRedraw = [this, dispatch] {
+        ++redraws;
+        dispatch();
+    };
+}
+
+Picture TestForm1Walk::Grab()
+{
+    form->GLPanel1->MakeCurrent();
+    return GrabPicture(kSize);
+}
+
+Picture TestForm1Walk::WithOutlines(const Picture& pixels)
+{
+    form->GLPanel1->MakeCurrent();
+    DrawWalkPicture(form->model, pixels, kSize);
+    return Grab();
+}
+
+// ---- The walk -----------------------------------------------------------------------
+
+// From program start the generator has made its five start-up draws (two for
+// the GL state, three for the default set's rotation speeds), so the first
+// walk is the same in every run.
+void TestForm1Walk::firstWalkIsTheSameInEveryRun()
+{
+    Generator gen;
+    gen.Random(10000);
+    gen.Random(10000);
+    Model model;
+    InitDefaultSet(model, gen);
+    RandomWalk walk;
+    const Reference expected = Walk(walk, model, gen, 10, 100, false);
+    QVERIFY(expected.max > 0);
+
+    std::vector<Picture> runs;
+    for (int run = 0; run < 2; ++run) {
+        if (run > 0) { // the program started again
+            form.reset();
+            form = std::make_unique<TForm1>(*dialogs);
+        }
+        ShowForm();
+        ChooseRandomWalk();
+        form->RedrawSequence(false);
+        QCOMPARE(form->generator.seed, gen.seed);
+        QCOMPARE(form->labniter->text(), QStringLiteral("#points: 1000000"));
+        QCOMPARE(form->labmx->text(), QStringLiteral("Max #/pix = %1").arg(expected.max));
+        runs.push_back(Grab());
+        QCOMPARE(Differences(runs.back(), 0, 0, WithOutlines(expected.pixels), 0, 0, kSize), 0);
+        // Nothing about the model is marked changed by a walk.
+        form->model.changed = false;
+        form->RedrawSequence(false);
+        QVERIFY(!form->model.changed);
+
+        // IFS_PICTURE_DIR=dir keeps the first walk's picture for a look.
+        const QString dir = qEnvironmentVariable("IFS_PICTURE_DIR");
+        if (run == 0 && !dir.isEmpty()) {
+            QImage image(runs.back().data(), kSize, kSize, 3 * kSize, QImage::Format_RGB888);
+            QVERIFY(image.mirrored().save(dir + "/panel-walk.png"));
+        }
+    }
+    QCOMPARE(Differences(runs[0], 0, 0, runs[1], 0, 0, kSize), 0);
+}
+
+// Each redraw walks again from scratch with the generator where the last walk
+// left it: "Step" makes three walks, the last one is shown.
+void TestForm1Walk::everyRedrawShowsAFreshWalk()
+{
+    ShowForm();
+    form->cbshframes->setChecked(false); // an image-based redraw: no draw from the generator
+    ChooseRandomWalk();
+    Generator gen = form->generator;
+    Model model = form->model;
+    RandomWalk walk;
+
+    form->RedrawSequence(false);
+    const Picture first = Grab();
+    const Reference one = Walk(walk, model, gen, 10, 100, false);
+    QCOMPARE(Differences(first, 0, 0, one.pixels, 0, 0, kSize), 0);
+
+    CountRedraws();
+    form->Button4->click();
+    QCOMPARE(redraws, 3);
+    Reference three;
+    for (int i = 0; i < 3; ++i)
+        three = Walk(walk, model, gen, 10, 100, false);
+    QCOMPARE(form->generator.seed, gen.seed);
+    const Picture last = Grab();
+    QCOMPARE(Differences(last, 0, 0, three.pixels, 0, 0, kSize), 0);
+    QVERIFY(Differences(last, 0, 0, first, 0, 0, kSize) > 0); // another sample
+    QCOMPARE(form->labmx->text(), QStringLiteral("Max #/pix = %1").arg(three.max));
+}
+
+// "Total:" in units of 100,000 points (0 makes one step, which counts
+// nothing), "White:" the count that shows white; both read at each walk.
+void TestForm1Walk::totalAndWhite_data()
+{
+    QTest::addColumn<int>("totiter");
+    QTest::addColumn<int>("white");
+    QTest::addColumn<QString>("points");
+
+    QTest::newRow("defaults") << 10 << 100 << "#points: 1000000";
+    QTest::newRow("Total 0: one step") << 0 << 100 << "#points: 1";
+    QTest::newRow("Total 1, White 1") << 1 << 1 << "#points: 100000";
+    QTest::newRow("Total 3, White 1000") << 3 << 1000 << "#points: 300000";
+}
+
+void TestForm1Walk::totalAndWhite()
+{
+    QFETCH(int, totiter);
+    QFETCH(int, white);
+    QFETCH(QString, points);
+    ShowForm();
+    form->cbshframes->setChecked(false);
+    ChooseRandomWalk();
+    form->udtotiter->setValue(totiter);
+    form->udnpixw->setValue(white);
+    Generator gen = form->generator;
+    Model model = form->model;
+    RandomWalk walk;
+    const Reference expected = Walk(walk, model, gen, totiter, white, false);
+
+    form->RedrawSequence(false);
+    QCOMPARE(form->labniter->text(), points);
+    QCOMPARE(form->labmx->text(), QStringLiteral("Max #/pix = %1").arg(expected.max));
+    QCOMPARE(Differences(Grab(), 0, 0, expected.pixels, 0, 0, kSize), 0);
+    if (totiter == 0) {
+        QCOMPARE(expected.max, 0u);
+        QCOMPARE(Differences(Grab(), 0, 0, Picture(3 * kSize * kSize, 0), 0, 0, kSize), 0);
+    }
+}
+
+// "weights / frame" makes the maps equally likely from the next walk on.
+void TestForm1Walk::weightModeIsReadAtEveryWalk()
+{
+    ShowForm();
+    ChooseRandomWalk();
+    auto& f = form->model.frames;
+    f[1].trans.m[0][0] *= 0.5; // a narrower map: "density" chooses it less often
+    DeriveMaps(form->model);
+    form->RedrawSequence(false);
+    QVERIFY(!form->model.eqweights);
+    QVERIFY(f[1].prob < f[2].prob);
+    form->rbeqweight->setChecked(true);
+    form->RedrawSequence(false);
+    QVERIFY(form->model.eqweights);
+    QCOMPARE(f[1].prob, f[2].prob);
+    QCOMPARE(f[3].prob, 1.5);
+}
+
+// ---- Display styles ---------------------------------------------------------------------
+
+// The style list's change: the projection, one redraw, and where each method
+// draws. The walk's picture starts at the projection's origin; the image-based
+// method draws only in style 0.
+void TestForm1Walk::styleChange_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<float>("scale");
+    QTest::addColumn<float>("offset");
+    QTest::addColumn<bool>("imageDraws");
+
+    QTest::newRow("Julia set") << 0 << 1 << 0.5f << 0.0f << false;
+    QTest::newRow("Random spectrum") << 0 << 2 << 2.0f << -1.0f << false;
+    QTest::newRow("Random spectrum after Julia set") << 1 << 2 << 2.0f << -1.0f << false;
+    QTest::newRow("Linear IFS after Julia set") << 1 << 0 << 2.0f << -1.0f << true;
+}
+
+void TestForm1Walk::styleChange()
+{
+    QFETCH(int, from);
+    QFETCH(int, style);
+    QFETCH(float, scale);
+    QFETCH(float, offset);
+    QFETCH(bool, imageDraws);
+    ShowForm();
+    form->cbshframes->setChecked(false);
+    form->cbfractstyle->setCurrentIndex(from);
+
+    // With the random walk.
+    ChooseRandomWalk();
+    Generator gen = form->generator;
+    Model model = form->model;
+    RandomWalk walk;
+    const Reference expected = Walk(walk, model, gen, 10, 100, false);
+    form->butrefill->click(); // white behind
+    CountRedraws();
+    form->model.changed = false;
+    form->cbfractstyle->setCurrentIndex(style);
+    QCOMPARE(redraws, 1);
+    QVERIFY(form->model.changed);
+    form->GLPanel1->MakeCurrent();
+    QCOMPARE(ProjectionMatrix(), Projection(scale, offset));
+    const Picture shown = Grab();
+    const int h = kSize / 2;
+    if (style == 1) {
+        // The lower-left quarter on the upper-right quarter, the rest clipped.
+        QCOMPARE(Differences(expected.pixels, 0, 0, shown, h, h, h), 0);
+        QCOMPARE(Differences(shown, 0, 0, Picture(3 * kSize * kSize, 255), 0, 0, h), 0);
+    } else {
+        QCOMPARE(Differences(shown, 0, 0, expected.pixels, 0, 0, kSize), 0);
+    }
+    // Setting the style it has already runs nothing.
+    form->cbfractstyle->setCurrentIndex(style);
+    QCOMPARE(redraws, 1);
+
+    // With the image-based method.
+    form->rbmetib->setChecked(true);
+    form->butrefill->click();
+    form->Button4->click();
+    const bool drawn = Differences(Grab(), 0, 0, Picture(3 * kSize * kSize, 255), 0, 0, kSize) > 0;
+    QCOMPARE(drawn, imageDraws);
+}
+
+// The two controls of the hidden "Julia" page set the model's values and
+// redraw; the mesh size is the value the up-down shows after the change.
+void TestForm1Walk::juliaControls()
+{
+    ShowForm();
+    CountRedraws();
+    QCOMPARE(form->model.meshsize, 51); // the default set's, not the up-down's 20
+    form->udmesh->setValue(30);
+    QCOMPARE(form->model.meshsize, 30);
+    QCOMPARE(redraws, 1);
+    form->udmesh->stepDown();
+    QCOMPARE(form->udmesh->value(), 29);
+    QCOMPARE(form->model.meshsize, 29);
+    form->udmesh->setValue(29);
+    QCOMPARE(redraws, 2);
+    form->udmesh->setValue(500); // limited to the range
+    QCOMPARE(form->model.meshsize, 100);
+
+    redraws = 0;
+    form->cbwarpmesh->setChecked(false);
+    QVERIFY(!form->model.warpmesh);
+    form->cbwarpmesh->setChecked(true);
+    QVERIFY(form->model.warpmesh);
+    QCOMPARE(redraws, 2);
+}
+
+// A walk leaves the GL state as the image-based scene does: the seed circle
+// drawn after it is white, and the iteration goes on from it.
+void TestForm1Walk::seedCircleAfterAWalk()
+{
+    ShowForm();
+    form->Button4->click(); // the iteration texture now holds a picture
+    ChooseRandomWalk();
+    form->Button4->click();
+    form->rbmetib->setChecked(true);
+    form->butSeed->click();
+    const Picture seeded = Grab();
+    const auto at = [&seeded](double x, double y) {
+        const std::size_t i = 3 * (std::size_t(y * kSize) * kSize + std::size_t(x * kSize));
+        return qRgb(seeded[i], seeded[i + 1], seeded[i + 2]);
+    };
+    QCOMPARE(at(form->model.fixpoint.x, form->model.fixpoint.y), qRgb(255, 255, 255));
+    QCOMPARE(at(0.02, 0.98), qRgb(0, 0, 0));
+}
+
+QTEST_MAIN(TestForm1Walk)
+#include "tst_form1walk.moc"
