@@ -35,6 +35,7 @@
 #include "app/ErrorGuard.h"
 #include "app/FrameRate.h"
 #include "app/ImageSource.h"
+#include "io/Setup.h"
 #include "model/Generator.h"
 #include "model/Model.h"
 #include "model/RandomWalk.h"
@@ -134,6 +135,32 @@ public:
     void udmeshChanging();   // meshsize := the position shown, redraw
 
     // ---- Set-up files (Form1SetupFiles.cpp) -------------------------------------
+    // The current set-up file: empty at start; set by "Open..." (before the
+    // file is read, so it stays even when the file is refused), by "Save
+    // as..." and by the first "Save". Never cleared.
+    QString setupname;
+    // The commands stop the animation timer while their dialog is open and
+    // the file is read or written. After "Open..." the timer runs exactly
+    // when "Animate" is ticked (a loaded file may have changed it); "Save"
+    // and "Save as..." put it back as they found it, except after a failure.
+    QString openfileitemClick();
+    QString SaveitemClick();   // asks for a name only while setupname is empty
+    QString SaveasitemClick();
+    // Reads and checks the whole file before anything changes, then applies
+    // it. Returns the message for the user (naming the file, the fault and
+    // its line) when the file cannot be read or is refused; the model and
+    // the controls are then exactly as they were. Empty on success.
+    QString LoadSetup(const QString& name);
+    // Writes the current set-up through a temporary file renamed over
+    // `name`, so a failure leaves the file that was there intact. Returns the
+    // message for the user, empty on success.
+    QString SaveSetup(const QString& name);
+    // Takes over a set-up that was read completely: the frames, then each
+    // setting in the file's order, setting the controls so that their
+    // handlers run as for a user's change, then a restart from white.
+    void ApplySetup(const Setup& setup);
+    // The settings of a set-up that live only in the controls.
+    SetupControls CurrentSetupControls() const;
 
     // ---- Source picture and picture export (Form1Pictures.cpp) -------------------
     // The "Images" page. Each command stops the animation timer while its

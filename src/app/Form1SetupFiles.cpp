@@ -1,6 +1,222 @@
-// "Open...", "Save" and "Save as...": the set-up file commands.
+// "Open...", "Save", "Save as...": the set-up file commands, and taking a
+// loaded set-up over into the model and the controls.
 #include "app/Form1.h"
+
+#include "app/ColorSwatch.h"
+#include "io/SetupReader.h"
+#include "io/SetupWriter.h"
+#include "model/ColorValue.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTimer>
+
+namespace {
+
+// Qt's file dialogs match patterns case-sensitively where the file system
+// does, so the set-up pattern names both spellings.
+const QString kSetupFilter = QStringLiteral("Set up file (*.TXT *.txt);;All files (*)");
+
+QString Shown(const QString& name)
+{
+    return QDir::toNativeSeparators(name);
+}
+
+QString CannotLoad(const QString& name, const QString& why)
+{
+    return QStringLiteral("Cannot load \"%1\": %2").arg(Shown(name), why);
+}
+
+QString CannotSave(const QString& name, const QString& why)
+{
+    return QStringLiteral("Cannot save \"%1\": %2").arg(Shown(name), why);
+}
+
+// The first "Save" names a file: ".txt" is added when the file's own name
+// has no extension (a dot in a folder's name does not count).
+QString WithSetupExtension(const QString& name)
+{
+    return QFileInfo(name).suffix().isEmpty() ? name + QStringLiteral(".txt") : name;
+}
+
+QColor SwatchColor(const RGB& rgb)
+{
+    const ColorValue v = RGBToColor(rgb);
+    return QColor(int(v & 0xff), int((v >> 8) & 0xff), int((v >> 16) & 0xff));
+}
+
+} // namespace
 
 void TForm1::ConnectSetupFileHandlers()
 {
+    Bind(openfileitem, &QAction::triggered, &TForm1::openfileitemClick);
+    Bind(Saveitem, &QAction::triggered, &TForm1::SaveitemClick);
+    Bind(Saveasitem, &QAction::triggered, &TForm1::SaveasitemClick);
+}
+
+QString TForm1::openfileitemClick()
+{
+    Timer1->stop();
+    const QString name = dialogs_.OpenFileName(this, QStringLiteral("Open set-up file"), kSetupFilter);
+    QString error;
+    if (!name.isEmpty()) {
+        setupname = name;
+        error = LoadSetup(setupname);
+    }
+    // Loaded, refused or cancelled: the animation follows "Animate", which
+    // the file may have changed. A refusal's message is shown with the timer held.
+    cbanimateClick();
+    return error;
+}
+
+QString TForm1::SaveitemClick()
+{
+    const bool running = Timer1->isActive();
+    Timer1->stop();
+    if (setupname.isEmpty()) {
+        const QString name = dialogs_.SaveFileName(this, QStringLiteral("Save set-up file"), kSetupFilter, QString());
+        if (name.isEmpty()) {
+            if (running)
+                Timer1->start();
+            return {};
+        }
+        setupname = WithSetupExtension(name);
+    }
+    if (QString error = SaveSetup(setupname); !error.isEmpty())
+        return error; // the command ends here; the timer stays off
+    if (running)
+        Timer1->start();
+    return {};
+}
+
+QString TForm1::SaveasitemClick()
+{
+    const bool running = Timer1->isActive();
+    Timer1->stop();
+    const QString name = dialogs_.SaveFileName(this, QStringLiteral("Save set-up file as"), kSetupFilter, QString());
+    if (!name.isEmpty()) {
+        setupname = name;
+        if (QString error = SaveSetup(setupname); !error.isEmpty())
+            return error;
+    }
+    if (running)
+        Timer1->start();
+    return {};
+}
+
+QString TForm1::LoadSetup(const QString& name)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        return CannotLoad(name, file.errorString());
+    // One byte more than any set-up file may have tells a file that is too
+    // large without reading all of it.
+    const QByteArray bytes = file.read(qint64(kMaxSetupFileBytes) + 1);
+    if (file.error() != QFileDevice::NoError)
+        return CannotLoad(name, file.errorString());
+    if (std::size_t(bytes.size()) > kMaxSetupFileBytes)
+        return CannotLoad(name, QStringLiteral("Not a set-up file: the file is too large"));
+
+    const SetupReadResult read = ReadSetup(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    if (!read)
+        return CannotLoad(name, QString::fromStdString(read.error->Message()));
+    ApplySetup(*read.setup);
+    return {};
+}
+
+void TForm1::ApplySetup(const Setup& s)
+{
+    ApplySetupFrames(s, model);
+
+    model.brightness = s.brightness;
+    const QString shown = eddim->text();
+    ShowBrightness(); // the guard is clear: the box's handler moves the track bar
+    // A text that reads the same fires no change, yet the track bar may stand
+    // elsewhere (the box starts with a text that is not the brightness).
+    if (eddim->text() == shown)
+        eddimChange();
+
+    model.juliac = s.juliac;
+    model.meshsize = s.meshsize;
+    udmesh->setValue(s.meshsize);
+    // The up-down stops at its range; the file's value is kept, so saving
+    // the set-up again writes what was read.
+    model.meshsize = s.meshsize;
+
+    model.warpmesh = s.warpmesh;
+    cbwarpmesh->setChecked(s.warpmesh);
+
+    if (s.fractstyle != cbfractstyle->currentIndex()) {
+        // The style change runs once, here, whatever the box's own signal does.
+        const QSignalBlocker quiet(cbfractstyle);
+        cbfractstyle->setCurrentIndex(s.fractstyle); // an index the list lacks selects nothing
+        RedrawSequence(true);
+    }
+
+    cbanimate->setChecked(s.animate);
+    cbshframes->setChecked(s.annotate);
+    const bool rotating = cbRotate->isChecked();
+    cbRotate->setChecked(s.rotate);
+    if (cbRotate->isChecked() != rotating) {
+        // Switching the rotation on or off ticks "Animate", as a click does.
+        cbanimate->setChecked(true);
+        model.rotanim = s.rotate;
+    }
+
+    if (s.equiprob)
+        (*s.equiprob ? rbeqweight : rbeqdens)->setChecked(true);
+
+    if (s.seed) {
+        cbkeepseed->setChecked(s.seed->keepseed);
+        model.seedcol = s.seed->seedcol;
+        seedcolrect->setColor(SwatchColor(model.seedcol[0]));
+        seedcolrect2->setColor(SwatchColor(model.seedcol[1]));
+    }
+
+    MarkChanged(model);
+    butrefillClick(butrefill); // the iteration starts afresh from white
+}
+
+QString TForm1::SaveSetup(const QString& name)
+{
+    const Setup setup = MakeSetup(model, CurrentSetupControls());
+    if (const auto invalid = ValidateSetup(setup))
+        return CannotSave(name, QString::fromStdString(invalid->Message()));
+    const std::string bytes = WriteSetup(setup);
+
+    // Written beside the target and renamed over it on commit: a failure
+    // anywhere leaves the old file as it was.
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly))
+        return CannotSave(name, file.errorString());
+    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return CannotSave(name, why);
+    }
+    if (!file.commit())
+        return CannotSave(name, file.errorString());
+    return {};
+}
+
+SetupControls TForm1::CurrentSetupControls() const
+{
+    SetupControls c;
+    c.fractstyle = cbfractstyle->currentIndex();
+    c.animate = cbanimate->isChecked();
+    c.annotate = cbshframes->isChecked();
+    c.rotate = cbRotate->isChecked();
+    c.equiprob = rbeqweight->isChecked();
+    c.keepseed = cbkeepseed->isChecked();
+    return c;
 }

@@ -1,0 +1,526 @@
+// The "File" menu's set-up commands driven as a user drives them, with the
+// file dialogs answered from a script: "Open..." of a good file (every
+// setting reaches the model and its control, the handlers run as for a
+// click), of a refused file (nothing changes, the message names the file and
+// the line), and cancelled; "Save" with and without a current name; "Save
+// as..."; the round trip; the default set saved as the format document shows
+// it; and saves that fail without harming the file that was there.
+#include "ScriptedDialogs.h"
+#include "app/ColorSwatch.h"
+#include "app/Form1.h"
+#include "app/Splash.h"
+#include "io/SetupWriter.h"
+#include "render/GrabPicture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <limits>
+#include <memory>
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray Bytes(const std::string& s)
+{
+    return QByteArray(s.data(), qsizetype(s.size()));
+}
+
+QString Number(double v)
+{
+    return QString::number(v, 'g', 17);
+}
+
+// A set-up unlike the start-up state in every setting: three frames, style
+// 1, "Animate" and "Show frames" off, "Rotate animation" on, "weights /
+// frame", the condensation set shown, other colours.
+Setup OtherSetup()
+{
+    Setup s;
+    SetupFrame base;
+    base.m = Matrix{{{0.5, 0.1, 0.2}, {-0.1, 0.5, 0.25}, {0, 0, 1}}};
+    base.vrot = 2.5;
+    base.col = {1, 0.5, 0};
+    base.col2 = {0, 0, 1};
+    SetupFrame a;
+    a.m = Matrix{{{0.3, 0, 0.1}, {0, 0.3, 0.1}, {0, 0, 1}}};
+    a.vrot = -3;
+    a.col = {1, 1, 1};
+    a.col2 = {0.25, 0.5, 0.75};
+    SetupFrame b;
+    b.m = Matrix{{{0.2, -0.2, 0.6}, {0.2, 0.2, 0.5}, {0, 0, 1}}};
+    b.vrot = 7;
+    b.col = {0.5, 0, 1};
+    b.col2 = {1, 0, 0};
+    s.frames = {base, a, b};
+    s.brightness = 2.5;
+    s.juliac = {-0.3, 0.45};
+    s.meshsize = 30;
+    s.warpmesh = false;
+    s.fractstyle = 1;
+    s.animate = false;
+    s.annotate = false;
+    s.rotate = true;
+    s.equiprob = true;
+    s.seed = SetupSeed{true, {RGB{1, 0.5, 0}, RGB{0, 0, 1}}};
+    return s;
+}
+
+} // namespace
+
+class TestSetupFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void openTakesOverFramesAndEverySetting();
+    void openRunsTheStyleChangeOnlyWhenTheStyleDiffers();
+    void openOfAShortFileKeepsWhatItLacks();
+    void openRefusesABadFileAndChangesNothing_data();
+    void openRefusesABadFileAndChangesNothing();
+    void openCancelledLeavesTheTimerToAnimate_data();
+    void openCancelledLeavesTheTimerToAnimate();
+    void saveWithoutANameAsksOnceAndAddsTxt_data();
+    void saveWithoutANameAsksOnceAndAddsTxt();
+    void saveAsWritesTheNameAsGiven();
+    void saveThenOpenRestoresTheSetUp();
+    void defaultSetSavesAsTheFormatDocumentShowsIt();
+    void failedSaveKeepsTheFileThatWasThere_data();
+    void failedSaveKeepsTheFileThatWasThere();
+    void timerIsOffWhileTheDialogsAreOpen();
+
+private:
+    QString Path(const QString& name) const { return dir->filePath(name); }
+    QString WriteSetupFile(const QString& name, const Setup& setup)
+    {
+        const QString path = Path(name);
+        WriteAll(path, Bytes(WriteSetup(setup)));
+        return path;
+    }
+    // What the current set-up would save, byte for byte.
+    QByteArray Saved() const { return Bytes(WriteSetup(MakeSetup(form->model, form->CurrentSetupControls()))); }
+    // Everything a load may touch, in the model and in the controls.
+    QStringList State() const;
+    void CountRedraws()
+    {
+        auto dispatch = form->GLPanel1->OnRedraw;
+        form->GLPanel1->OnRedraw = [this, dispatch] {
+            ++redraws;
+            dispatch();
+        };
+    }
+    // The picture's pixel at (col, row), row 0 at the bottom.
+    QRgb PixelAt(int col, int row) const
+    {
+        form->GLPanel1->MakeCurrent();
+        const auto rgb = GrabPicture(TGLPanel::kPictureSize);
+        const std::size_t k = 3 * (std::size_t(row) * TGLPanel::kPictureSize + std::size_t(col));
+        return qRgb(rgb[k], rgb[k + 1], rgb[k + 2]);
+    }
+
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<QTemporaryDir> dir;
+    int redraws = 0;
+};
+
+void TestSetupFiles::init()
+{
+    dialogs = std::make_unique<ScriptedDialogs>();
+    form = std::make_unique<TForm1>(*dialogs);
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    redraws = 0;
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QTRY_VERIFY(form->GLPanel1->HasContext());
+}
+
+void TestSetupFiles::cleanup()
+{
+    QVERIFY(dialogs->unanswered.isEmpty());
+    form.reset();
+    dialogs.reset();
+    dir.reset();
+}
+
+QStringList TestSetupFiles::State() const
+{
+    const Model& m = form->model;
+    QStringList s;
+    s << QString::fromLatin1(Saved());
+    for (int i = 0; i < m.nframes; ++i)
+        for (const auto& row : m.frames[i].map)
+            for (double v : row)
+                s << Number(v);
+    s << Number(m.fixpoint.x) << Number(m.fixpoint.y) << QString::number(m.selframe)
+      << QString::number(m.showframes) << QString::number(m.rotanim);
+    s << form->eddim->text() << QString::number(form->tbdim->value()) << QString::number(form->udmesh->value())
+      << QString::number(form->cbwarpmesh->isChecked()) << QString::number(form->rbeqdens->isChecked())
+      << form->seedcolrect->color().name() << form->seedcolrect2->color().name()
+      << QString::number(form->Timer1->isActive()) << form->setupname;
+    return s;
+}
+
+// ---- Open ------------------------------------------------------------------------------
+
+void TestSetupFiles::openTakesOverFramesAndEverySetting()
+{
+    const Setup setup = OtherSetup();
+    const QString path = WriteSetupFile("other.txt", setup);
+    form->model.selframe = 3; // a frame of the default set, not of the file's
+    dialogs->openAnswers << path;
+    form->openfileitem->trigger();
+
+    QCOMPARE(dialogs->asked, QStringList{"open: Open set-up file"});
+    QCOMPARE(dialogs->errors, QStringList{});
+    QCOMPARE(form->setupname, path);
+    const Model& m = form->model;
+    QCOMPARE(m.nframes, 3);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(m.frames[i].trans.m, setup.frames[i].m);
+        QCOMPARE(m.frames[i].vrot, setup.frames[i].vrot);
+        QCOMPARE(m.frames[i].col, setup.frames[i].col);
+        QCOMPARE(m.frames[i].col2, setup.frames[i].col2);
+    }
+    QCOMPARE(m.frames[0].trans.inv, MatInverse(setup.frames[0].m));
+    QCOMPARE(m.frames[2].map, MatMul(setup.frames[2].m, MatInverse(setup.frames[0].m)));
+    QCOMPARE(m.selframe, -1);
+
+    QCOMPARE(m.brightness, 2.5);
+    QCOMPARE(form->eddim->text(), QString("2.5"));
+    QCOMPARE(form->tbdim->value(), 2500);
+    QCOMPARE(m.juliac, setup.juliac);
+    QCOMPARE(m.meshsize, 30);
+    QCOMPARE(form->udmesh->value(), 30);
+    QVERIFY(!m.warpmesh);
+    QVERIFY(!form->cbwarpmesh->isChecked());
+    QCOMPARE(form->cbfractstyle->currentIndex(), 1);
+    QVERIFY(!form->cbshframes->isChecked());
+    QVERIFY(!m.showframes);
+    QVERIFY(form->cbRotate->isChecked());
+    QVERIFY(m.rotanim);
+    // "Rotate animation" ticks "Animate" through its handler, whatever the file said.
+    QVERIFY(form->cbanimate->isChecked());
+    QVERIFY(form->Timer1->isActive());
+    QVERIFY(form->rbeqweight->isChecked());
+    QVERIFY(form->cbkeepseed->isChecked());
+    QCOMPARE(m.seedcol, setup.seed->seedcol);
+    QCOMPARE(form->seedcolrect->color(), QColor(255, 128, 0)); // 127.5 rounds to even
+    QCOMPARE(form->seedcolrect2->color(), QColor(0, 0, 255));
+    QVERIFY(m.changed);
+}
+
+void TestSetupFiles::openRunsTheStyleChangeOnlyWhenTheStyleDiffers()
+{
+    // Two files that match the start-up state in every setting but the
+    // style: the one with another style makes exactly one redraw more (the
+    // style change's), the other none for the style.
+    Setup same = MakeSetup(form->model, form->CurrentSetupControls());
+    Setup other = same;
+    other.fractstyle = 2;
+    const QString samePath = WriteSetupFile("same.txt", same);
+    dialogs->openAnswers << samePath << samePath << WriteSetupFile("other.txt", other);
+    form->openfileitem->trigger(); // brings the controls into line with the model
+    CountRedraws();
+    form->openfileitem->trigger();
+    const int sameRedraws = redraws;
+    QCOMPARE(form->cbfractstyle->currentIndex(), 0);
+    redraws = 0;
+    form->openfileitem->trigger();
+    QCOMPARE(form->cbfractstyle->currentIndex(), 2);
+    QCOMPARE(redraws, sameRedraws + 1);
+    QCOMPARE(dialogs->errors, QStringList{});
+}
+
+void TestSetupFiles::openOfAShortFileKeepsWhatItLacks()
+{
+    // A file that ends after the "rotate" value leaves the weight mode, the
+    // condensation option and its colours as they are.
+    form->rbeqweight->setChecked(true);
+    form->cbkeepseed->setChecked(true);
+    form->model.seedcol = {RGB{0, 1, 0}, RGB{1, 1, 1}};
+    Setup shortSetup = OtherSetup();
+    shortSetup.equiprob.reset();
+    shortSetup.seed.reset();
+    dialogs->openAnswers << WriteSetupFile("short.txt", shortSetup);
+    form->openfileitem->trigger();
+    QCOMPARE(dialogs->errors, QStringList{});
+    QCOMPARE(form->model.nframes, 3);
+    QVERIFY(form->rbeqweight->isChecked());
+    QVERIFY(form->cbkeepseed->isChecked());
+    QCOMPARE(form->model.seedcol[0], (RGB{0, 1, 0}));
+}
+
+void TestSetupFiles::openRefusesABadFileAndChangesNothing_data()
+{
+    const std::string good = WriteSetup(OtherSetup());
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string s = good;
+        s.replace(s.find(from), from.size(), to);
+        return Bytes(s);
+    };
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    // The set-up frames come first: a fault after them is the one a reader
+    // that applies as it goes would leave half-done.
+    QTest::newRow("bad number in the settings")
+        << replaced("\r\n30\r\n", "\r\nthirty\r\n") << "Invalid numeric input (line 28)";
+    QTest::newRow("bad number in a frame") << replaced("-3.00000000000000E+0000", "-x.00000000000000E+0000")
+                                       << "Invalid numeric input (line 13)";
+    QTest::newRow("not a set-up file") << QByteArray("Hello\r\n")
+                                       << "Not a set-up file: the first line is not \"frames\" (line 1)";
+    QTest::newRow("empty") << QByteArray() << "Not a set-up file: the file is empty (line 1)";
+    QTest::newRow("no frames") << QByteArray("frames\r\n0\r\n") << "The number of frames must be 1 to 1001, not 0 (line 2)";
+    QTest::newRow("cut in a frame block") << Bytes(good.substr(0, 60)) << "The file ends inside frame block 1 of 3 (line";
+    QTest::newRow("missing endframe") << replaced("endframe", "end")
+                                      << "Expected \"endframe\" to end frame block 1 of 3 (line 9)";
+}
+
+void TestSetupFiles::openRefusesABadFileAndChangesNothing()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    const QString path = Path("bad.txt");
+    WriteAll(path, bytes);
+    form->cbanimate->setChecked(true);
+    form->model.selframe = 2;
+    const QStringList before = State();
+    dialogs->openAnswers << path;
+    form->openfileitem->trigger();
+
+    QCOMPARE(dialogs->errors.size(), 1);
+    const QString& error = dialogs->errors[0];
+    QVERIFY2(error.startsWith("Cannot load \"" + QDir::toNativeSeparators(path) + "\": "), qPrintable(error));
+    QVERIFY2(error.contains(message), qPrintable(error));
+    // The name is taken before the file is read, so a following "Save"
+    // would write the current set-up there; nothing else changed.
+    QStringList after = State();
+    QCOMPARE(after.takeLast(), path);
+    QStringList expected = before;
+    expected.removeLast();
+    QCOMPARE(after, expected);
+    QCOMPARE(ReadAll(path), bytes);
+}
+
+void TestSetupFiles::openCancelledLeavesTheTimerToAnimate_data()
+{
+    QTest::addColumn<bool>("animate");
+    QTest::newRow("Animate on") << true;
+    QTest::newRow("Animate off") << false;
+}
+
+void TestSetupFiles::openCancelledLeavesTheTimerToAnimate()
+{
+    QFETCH(bool, animate);
+    form->cbanimate->setChecked(animate);
+    form->File1Click(); // dropping the menu down stops the timer
+    const QStringList before = State();
+    form->openfileitem->trigger(); // no answer: cancelled
+    dialogs->unanswered.clear();
+    QCOMPARE(form->Timer1->isActive(), animate);
+    QStringList after = State();
+    after.removeAt(after.size() - 2); // the timer's state
+    QStringList expected = before;
+    expected.removeAt(expected.size() - 2);
+    QCOMPARE(after, expected);
+}
+
+// ---- Save ------------------------------------------------------------------------------
+
+void TestSetupFiles::saveWithoutANameAsksOnceAndAddsTxt_data()
+{
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("no extension") << "spiral" << "spiral.txt";
+    QTest::newRow("upper-case extension") << "spiral.TXT" << "spiral.TXT";
+    QTest::newRow("another extension") << "a.txt.old" << "a.txt.old";
+    QTest::newRow("dotted folder") << "sets.txt/spiral" << "sets.txt/spiral.txt";
+}
+
+void TestSetupFiles::saveWithoutANameAsksOnceAndAddsTxt()
+{
+    QFETCH(QString, entered);
+    QFETCH(QString, saved);
+    QVERIFY(QDir(dir->path()).mkpath("sets.txt"));
+    dialogs->saveAnswers << Path(entered);
+    form->Saveitem->trigger();
+    QCOMPARE(dialogs->errors, QStringList{});
+    QCOMPARE(form->setupname, Path(saved));
+    QCOMPARE(ReadAll(Path(saved)), Saved());
+    if (entered != saved)
+        QVERIFY(!QFile::exists(Path(entered)));
+
+    // The next "Save" writes the same file without asking.
+    form->model.brightness = 3;
+    form->Saveitem->trigger();
+    QCOMPARE(dialogs->asked, QStringList{"save: Save set-up file"});
+    QCOMPARE(ReadAll(Path(saved)), Saved());
+}
+
+void TestSetupFiles::saveAsWritesTheNameAsGiven()
+{
+    form->cbanimate->setChecked(true);
+    dialogs->saveAnswers << Path("spiral");
+    form->Saveasitem->trigger();
+    QCOMPARE(dialogs->errors, QStringList{});
+    QCOMPARE(form->setupname, Path("spiral"));
+    QCOMPARE(ReadAll(Path("spiral")), Saved());
+    QVERIFY(!QFile::exists(Path("spiral.txt")));
+    QVERIFY(form->Timer1->isActive()); // put back as it was
+
+    // "Save" then keeps to that name; a cancelled "Save as..." changes nothing.
+    form->model.brightness = 0.5;
+    form->Saveitem->trigger();
+    QCOMPARE(ReadAll(Path("spiral")), Saved());
+    form->Saveasitem->trigger();
+    dialogs->unanswered.clear();
+    QCOMPARE(form->setupname, Path("spiral"));
+    QCOMPARE(dialogs->asked, (QStringList{"save: Save set-up file as", "save: Save set-up file as"}));
+}
+
+void TestSetupFiles::saveThenOpenRestoresTheSetUp()
+{
+    dialogs->openAnswers << WriteSetupFile("other.txt", OtherSetup());
+    form->openfileitem->trigger();
+    form->model.selframe = 1;
+    const QByteArray saved = Saved();
+    dialogs->saveAnswers << Path("round.txt");
+    form->Saveasitem->trigger();
+    QCOMPARE(ReadAll(Path("round.txt")), saved);
+    const QStringList before = State();
+
+    // Change everything the file holds, and let the picture move on.
+    form->model.frames[1].trans.m[0][2] += 0.1;
+    form->model.frames[2].vrot = 1;
+    form->model.brightness = 1;
+    form->model.juliac = {0, 0};
+    form->model.meshsize = 1;
+    form->cbwarpmesh->setChecked(true);
+    form->cbfractstyle->setCurrentIndex(0);
+    form->cbshframes->setChecked(true);
+    form->cbRotate->setChecked(false);
+    form->rbeqdens->setChecked(true);
+    form->cbkeepseed->setChecked(false);
+    form->model.seedcol[1] = {0.5, 0.5, 0.5};
+    for (int i = 0; i < 5; ++i)
+        form->Button4->click();
+    QVERIFY(Saved() != saved);
+
+    dialogs->openAnswers << Path("round.txt");
+    form->openfileitem->trigger();
+    QCOMPARE(dialogs->errors, QStringList{});
+    QCOMPARE(State(), before);
+    QCOMPARE(Saved(), saved);
+}
+
+void TestSetupFiles::defaultSetSavesAsTheFormatDocumentShowsIt()
+{
+    QFile doc(IFS_SOURCE_DIR "/docs/SETUP_FORMAT.md");
+    QVERIFY(doc.open(QIODevice::ReadOnly));
+    const QByteArray text = doc.readAll();
+    const qsizetype section = text.indexOf("## Example");
+    QVERIFY(section >= 0);
+    const qsizetype begin = text.indexOf("```\n", section) + 4;
+    const qsizetype end = text.indexOf("```", begin);
+    QByteArray example = text.mid(begin, end - begin);
+    example.replace("\n", "\r\n");
+
+    // The program's own start: the splash's "OK" ticks "Animate".
+    form->ShowSplash();
+    QTest::mouseClick(form->splash->BitBtn1, Qt::LeftButton);
+    QVERIFY(form->cbanimate->isChecked());
+    dialogs->saveAnswers << Path("default");
+    form->Saveitem->trigger();
+    QCOMPARE(ReadAll(Path("default.txt")), example);
+
+    // And it reads back to the same set, restarting the picture from white.
+    for (int i = 0; i < 5; ++i)
+        form->Button4->click();
+    QVERIFY(PixelAt(5, 506) != qRgb(255, 255, 255));
+    dialogs->openAnswers << Path("default.txt");
+    form->openfileitem->trigger();
+    QCOMPARE(dialogs->errors, QStringList{});
+    QCOMPARE(Saved(), example);
+    QCOMPARE(PixelAt(5, 506), qRgb(255, 255, 255));
+    QVERIFY(form->Timer1->isActive());
+}
+
+void TestSetupFiles::failedSaveKeepsTheFileThatWasThere_data()
+{
+    QTest::addColumn<QString>("target");  // relative to the test folder
+    QTest::addColumn<bool>("unsavable");  // a value the format cannot hold
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder is a file") << "plain/set.txt" << false << "Not a directory";
+    QTest::newRow("value not finite") << "set.txt" << true << "the brightness is not a finite number";
+}
+
+void TestSetupFiles::failedSaveKeepsTheFileThatWasThere()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, unsavable);
+    QFETCH(QString, reason);
+    const QByteArray plain = "not a folder\r\n";
+    WriteAll(Path("plain"), plain);
+    const QByteArray old = "frames\r\n1\r\n";
+    WriteAll(Path("set.txt"), old);
+    if (unsavable)
+        form->model.brightness = std::numeric_limits<double>::infinity();
+    form->cbanimate->setChecked(true);
+
+    dialogs->saveAnswers << Path(target);
+    form->Saveasitem->trigger();
+    QCOMPARE(dialogs->errors.size(), 1);
+    const QString& error = dialogs->errors[0];
+    QVERIFY2(error.startsWith("Cannot save \"" + QDir::toNativeSeparators(Path(target)) + "\": "), qPrintable(error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    QCOMPARE(form->setupname, Path(target));
+    QCOMPARE(ReadAll(Path("plain")), plain);
+    QCOMPARE(ReadAll(Path("set.txt")), old);
+    // Nothing left behind beside the file.
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), (QStringList{"plain", "set.txt"}));
+    // A failed command ends at once: the timer is not put back.
+    QVERIFY(!form->Timer1->isActive());
+}
+
+void TestSetupFiles::timerIsOffWhileTheDialogsAreOpen()
+{
+    form->cbanimate->setChecked(true);
+    QList<bool> running;
+    dialogs->whileOpen = [&] { running << form->Timer1->isActive(); };
+    dialogs->saveAnswers << Path("a.txt") << Path("b.txt");
+    dialogs->openAnswers << Path("a.txt");
+    form->Saveitem->trigger();
+    form->Saveasitem->trigger();
+    form->openfileitem->trigger();
+    QCOMPARE(running, (QList<bool>{false, false, false}));
+    QCOMPARE(dialogs->errors, QStringList{});
+    QVERIFY(form->Timer1->isActive());
+}
+
+QTEST_MAIN(TestSetupFiles)
+#include "tst_setupfiles.moc"
