@@ -160,7 +160,7 @@ void TForm1::ApplySetup(const Setup& s)
         // The style change runs once, here, whatever the box's own signal does.
         const QSignalBlocker quiet(cbfractstyle);
         cbfractstyle->setCurrentIndex(s.fractstyle); // an index the list lacks selects nothing
-        RedrawSequence(true);
+        fractstylechange();
     }
 
     cbanimate->setChecked(s.animate);
@@ -182,6 +182,11 @@ void TForm1::ApplySetup(const Setup& s)
         seedcolrect->setColor(SwatchColor(model.seedcol[0]));
         seedcolrect2->setColor(SwatchColor(model.seedcol[1]));
     }
+
+    // The handlers above redraw, and a redraw with the rotation animation on
+    // turns every frame a step: the file's frames are put back, so a load
+    // gives exactly the set that was saved.
+    ApplySetupFrames(s, model);
 
     MarkChanged(model);
     butrefillClick(butrefill); // the iteration starts afresh from white

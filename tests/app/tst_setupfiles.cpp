@@ -100,6 +100,7 @@ private slots:
     void openTakesOverFramesAndEverySetting();
     void openRunsTheStyleChangeOnlyWhenTheStyleDiffers();
     void openOfAShortFileKeepsWhatItLacks();
+    void openWhileRotatingGivesTheFramesOfTheFile();
     void openRefusesABadFileAndChangesNothing_data();
     void openRefusesABadFileAndChangesNothing();
     void openCancelledLeavesTheTimerToAnimate_data();
@@ -274,6 +275,26 @@ void TestSetupFiles::openOfAShortFileKeepsWhatItLacks()
     QVERIFY(form->rbeqweight->isChecked());
     QVERIFY(form->cbkeepseed->isChecked());
     QCOMPARE(form->model.seedcol[0], (RGB{0, 1, 0}));
+}
+
+void TestSetupFiles::openWhileRotatingGivesTheFramesOfTheFile()
+{
+    // The settings that come before "rotate" redraw through their handlers,
+    // and each redraw turns the frames while the rotation runs; the loaded
+    // set must still be the file's.
+    form->cbRotate->setChecked(true);
+    form->model.rotanim = true;
+    Setup setup = MakeSetup(form->model, form->CurrentSetupControls());
+    setup.frames = OtherSetup().frames;
+    setup.meshsize = 30;
+    setup.warpmesh = false;
+    setup.rotate = false;
+    dialogs->openAnswers << WriteSetupFile("still.txt", setup);
+    form->openfileitem->trigger();
+    QCOMPARE(dialogs->errors, QStringList{});
+    QVERIFY(!form->model.rotanim);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(form->model.frames[i].trans.m, setup.frames[i].m);
 }
 
 void TestSetupFiles::openRefusesABadFileAndChangesNothing_data()
