@@ -1,18 +1,23 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program and starts it. The program
-# needs a display (X11 or Wayland); without one this says so and stops.
+# needs a display (X11 or Wayland); without one this renders the default
+# attractor headless with ifs-render instead and says where the picture is.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 
 cmake -S . -B build -G Ninja
-cmake --build build --target ifs
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "run: the program is built (build/src/app/ifs), but there is no display to show it on"
-  echo "run: (neither DISPLAY nor WAYLAND_DISPLAY is set). Start it from a desktop session,"
-  echo "run: or under a virtual X server: xvfb-run -a build/src/app/ifs"
-  exit 1
+  cmake --build build --target ifs-render
+  build/tools/ifs-render -o ifs.png
+  echo "run: there is no display (neither DISPLAY nor WAYLAND_DISPLAY is set), so the program"
+  echo "run: was not started; the default attractor was rendered headless to $PWD/ifs.png"
+  echo "run: render other set-ups with build/tools/ifs-render, e.g."
+  echo "run:   build/tools/ifs-render examples/fern.txt -o fern.png --size 2048"
+  echo "run: or start the program under a virtual X server: xvfb-run -a build/src/app/ifs"
+  exit 0
 fi
+cmake --build build --target ifs
 exec build/src/app/ifs

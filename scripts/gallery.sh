@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Renders the README's gallery (docs/gallery/) from the set-ups in examples/,
+# each in both methods, with the ifs-render of an existing build. The
+# set-ups themselves come from build/tools/ifs-examples (and examples/
+# default.txt from ifs-render --save-setup).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+render=build/tools/ifs-render
+mkdir -p docs/gallery
+for name in default fern sierpinski dragon koch maple spiral; do
+  "$render" "examples/$name.txt" --size 256 -o "docs/gallery/$name-image.png"
+  "$render" "examples/$name.txt" --method walk --size 256 -o "docs/gallery/$name-walk.png"
+done
+echo "gallery: docs/gallery/*.png"

@@ -1,0 +1,355 @@
+// ifs-render as a user runs it, in a child process with no display: the
+// command line and its exit codes, refused runs that leave no file behind,
+// pictures at other sizes, the walk against the program's own first walk,
+// the gallery, --save-setup and the outlines.
+#include "tool_runner.h"
+
+#include "io/Setup.h"
+#include "io/SetupReader.h"
+#include "model/Generator.h"
+#include "model/Model.h"
+#include "model/RandomWalk.h"
+#include "render/GLSetup.h"
+#include "render/HeadlessContext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+std::string DocExample()
+{
+    const std::string doc = ReadBytes(SourcePath(QStringLiteral("docs/SETUP_FORMAT.md")));
+    const std::size_t section = doc.find("## Example");
+    const std::size_t begin = doc.find("```\n", section) + 4;
+    const std::size_t end = doc.find("```", begin);
+    std::string crlf;
+    for (char c : doc.substr(begin, end - begin))
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return crlf;
+}
+
+class IfsRender : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        // Malformed: the first number of the base frame is a word.
+        Write("bad.txt", "frames\r\n1\r\nbeginframe\r\n x 1 0 \r\n");
+        // The default set in the display style "Julia set".
+        std::string julia = DocExample();
+        julia.replace(julia.find("mode\r\n0\r\n"), 9, "mode\r\n1\r\n");
+        Write("julia.txt", julia);
+    }
+
+    void Write(const QString& name, const std::string& bytes)
+    {
+        QFile f(Path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    QString Path(const QString& name) const { return dir.filePath(name); }
+    bool Exists(const QString& name) const { return QFile::exists(Path(name)); }
+    ToolRun Run(const QStringList& arguments) const { return RunTool(arguments, dir.path()); }
+
+    QTemporaryDir dir;
+};
+
+::testing::AssertionResult OneLineMessage(const ToolRun& run, const QString& expected)
+{
+    if (!run.err.startsWith(QStringLiteral("ifs-render: ")) || run.err.count(QLatin1Char('\n')) != 1 ||
+        !run.err.endsWith(QLatin1Char('\n')))
+        return ::testing::AssertionFailure() << "not one line: " << run.err.toStdString();
+    if (!run.err.contains(expected))
+        return ::testing::AssertionFailure() << "message " << run.err.toStdString() << " lacks "
+                                             << expected.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(IfsRender, CommandLinesAndExitCodes)
+{
+    struct Case {
+        const char* what;
+        QStringList args;
+        int exitCode;
+        QString message; // in the one line on stderr, for a failure
+        QString output;  // the picture the run writes, or must not write
+    } cases[] = {
+        {"the default set to the default name", {}, 0, {}, "ifs.png"},
+        {"a BMP picture", {"-o", "out.bmp"}, 0, {}, "out.bmp"},
+        {"the smallest size", {"--size", "16", "-o", "out.png"}, 0, {}, "out.png"},
+        {"a walk in the Julia style", {"julia.txt", "--method", "walk", "-o", "out.png"}, 0, {}, "out.png"},
+        {"help", {"--help"}, 0, {}, "ifs.png"},
+        {"unknown option", {"--bogus", "-o", "out.png"}, 2, "Unknown option 'bogus'", "out.png"},
+        {"size below 16", {"--size", "8", "-o", "out.png"}, 2, "--size: 8 is below 16", "out.png"},
+        {"size not a number", {"--size", "big", "-o", "out.png"}, 2, "--size: 'big' is not a whole number",
+         "out.png"},
+        {"unknown method", {"--method", "bogus", "-o", "out.png"}, 2, "--method: 'bogus' is not a method",
+         "out.png"},
+        {"negative steps", {"--steps", "-1", "-o", "out.png"}, 2, "--steps: -1 is below 0", "out.png"},
+        {"white level 0", {"--method", "walk", "--white", "0", "-o", "out.png"}, 2, "--white: 0 is below 1",
+         "out.png"},
+        {"picture type by extension", {"-o", "out.jpg"}, 2, "Unknown picture file extension (.jpg)", "out.jpg"},
+        {"two set-up files", {"bad.txt", "julia.txt", "-o", "out.png"}, 2, "one set-up file at most",
+         "out.png"},
+        {"missing set-up file", {"missing.txt", "-o", "out.png"}, 1,
+         "missing.txt: Cannot open the file: No such file or directory", "out.png"},
+        {"malformed set-up", {"bad.txt", "-o", "out.png"}, 1, "bad.txt: Invalid numeric input (line 4)",
+         "out.png"},
+        {"size above the driver's largest", {"--size", "1000000", "-o", "out.png"}, 1,
+         "the largest picture this OpenGL driver makes", "out.png"},
+        {"image method in the Julia style", {"julia.txt", "-o", "out.png"}, 1,
+         "julia.txt: the image-based method draws nothing in display style 1 (\"Julia set\"); use --method walk",
+         "out.png"},
+        {"picture folder missing", {"-o", "nowhere/out.png"}, 1, "Cannot create file \"nowhere/out.png\"",
+         "nowhere/out.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(Path(c.output));
+        const ToolRun run = Run(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        if (c.exitCode != 0) {
+            EXPECT_TRUE(OneLineMessage(run, c.message));
+            EXPECT_FALSE(Exists(c.output));
+        } else if (c.args == QStringList{"--help"}) {
+            EXPECT_TRUE(run.out.contains(QStringLiteral("--method"))) << run.out.toStdString();
+            EXPECT_FALSE(Exists(c.output));
+        } else {
+            EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+            // The extension decides the format.
+            const std::string magic = c.output.endsWith(".bmp") ? "BM" : "\x89PNG";
+            EXPECT_EQ(ReadBytes(Path(c.output)).substr(0, magic.size()), magic);
+        }
+    }
+}
+
+// A refused run writes nothing: the picture the user had and the set-up
+// file named by --save-setup stay as they were.
+TEST_F(IfsRender, RefusedRunsLeaveFilesAsTheyWere)
+{
+    const QStringList refusals[] = {
+        {"bad.txt"},
+        {"julia.txt"},
+        {"--size", "1000000"},
+    };
+    for (const QStringList& args : refusals) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        Write("out.png", "the user's picture");
+        QFile::remove(Path("saved.txt"));
+        const QStringList before = QDir(dir.path()).entryList(QDir::Files);
+        const ToolRun run = Run(args + QStringList{"-o", "out.png", "--save-setup", "saved.txt"});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(ReadBytes(Path("out.png")), "the user's picture");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before) << "a file was written or left";
+    }
+}
+
+// The whole picture scales: a 2048-pixel picture, averaged over blocks of
+// 4 x 4 pixels, is the 512-pixel one.
+TEST_F(IfsRender, LargerPictureShowsTheSameAttractor)
+{
+    ASSERT_EQ(Run({"-o", "small.png"}).exitCode, 0);
+    ASSERT_EQ(Run({"--size", "2048", "-o", "large.png"}).exitCode, 0);
+    const Rgb small = LoadRgb(Path("small.png"));
+    const Rgb large = LoadRgb(Path("large.png"));
+    ASSERT_EQ(small.size, 512);
+    ASSERT_EQ(large.size, 2048);
+
+    long long totalDiff = 0;
+    int farOff = 0;
+    int lit = 0;
+    for (int y = 0; y < 512; ++y) {
+        for (int x = 0; x < 512; ++x) {
+            int sum = 0;
+            for (int dy = 0; dy < 4; ++dy)
+                for (int dx = 0; dx < 4; ++dx)
+                    sum += large.rgb[3 * (std::size_t(4 * y + dy) * 2048 + std::size_t(4 * x + dx))];
+            const int v = small.rgb[3 * (std::size_t(y) * 512 + x)];
+            const int diff = std::abs(v - (sum + 8) / 16);
+            totalDiff += diff;
+            farOff += diff > 32;
+            lit += v > 128;
+        }
+    }
+    EXPECT_GT(lit, 512 * 512 / 20) << "the attractor is missing";
+    EXPECT_LT(double(totalDiff) / (512 * 512), 1.0);
+    EXPECT_LT(farOff, 512 * 512 / 500);
+}
+
+TEST_F(IfsRender, TwoWalksOfTheSameFileAreIdentical)
+{
+    const QString fern = SourcePath(QStringLiteral("examples/fern.txt"));
+    ASSERT_EQ(Run({fern, "--method", "walk", "-o", "a.png"}).exitCode, 0);
+    ASSERT_EQ(Run({fern, "--method", "walk", "-o", "b.png"}).exitCode, 0);
+    const std::string a = ReadBytes(Path("a.png"));
+    EXPECT_GT(a.size(), 1000u);
+    EXPECT_EQ(a, ReadBytes(Path("b.png")));
+}
+
+// The program's start-up draws from its generator (the GL set-up's two, the
+// default set's three) before anything else, and loading a set-up draws
+// nothing: so the tool's walk is the program's first walk, count for count.
+// White level 255 makes the grey the count itself.
+TEST_F(IfsRender, FirstWalkIsTheProgramsFirstWalk)
+{
+    const QString files[] = {QString(), SourcePath(QStringLiteral("examples/fern.txt"))};
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.isEmpty() ? "default set" : file.toStdString());
+        QStringList args{"--method", "walk", "--white", "255", "-o", "walk.png"};
+        if (!file.isEmpty())
+            args.prepend(file);
+        ASSERT_EQ(Run(args).exitCode, 0);
+        const Rgb tool = LoadRgb(Path("walk.png"));
+
+        Generator gen;
+        Model model;
+        {
+            HeadlessContext context;
+            std::string error;
+            ASSERT_TRUE(context.Create(512, &error)) << error;
+            GLInitState(gen, 512);
+        }
+        InitDefaultSet(model, gen);
+        if (!file.isEmpty()) {
+            const SetupReadResult read = ReadSetup(ReadBytes(file));
+            ASSERT_TRUE(read);
+            ApplySetupFrames(*read.setup, model);
+        }
+        RandomWalk walk(512);
+        walk.Run(model, gen, 1000000);
+        const std::uint32_t most = walk.ToGrey(255);
+        ASSERT_LT(most, 255u) << "counts saturate: the grey would hide differences";
+        ASSERT_GT(most, 2u);
+
+        ASSERT_EQ(tool.size, 512);
+        const auto pixels = walk.Pixels();
+        int differ = 0;
+        for (std::size_t i = 0; i < tool.rgb.size(); ++i)
+            differ += tool.rgb[i] != pixels[i];
+        EXPECT_EQ(differ, 0);
+    }
+}
+
+// The lit part of a grey picture: how many pixels, their box, and the
+// centre of the light.
+struct Lit {
+    int count = 0;
+    int x0 = 1 << 30, x1 = -1, y0 = 1 << 30, y1 = -1;
+    double cx = 0.0, cy = 0.0;
+};
+
+Lit LitPixels(const Rgb& p, int threshold)
+{
+    Lit l;
+    double light = 0.0;
+    for (int y = 0; y < p.size; ++y) {
+        for (int x = 0; x < p.size; ++x) {
+            const int v = p.rgb[3 * (std::size_t(y) * p.size + x)];
+            light += v;
+            l.cx += double(v) * x;
+            l.cy += double(v) * y;
+            if (v <= threshold)
+                continue;
+            ++l.count;
+            l.x0 = std::min(l.x0, x);
+            l.x1 = std::max(l.x1, x);
+            l.y0 = std::min(l.y0, y);
+            l.y1 = std::max(l.y1, y);
+        }
+    }
+    l.cx /= light;
+    l.cy /= light;
+    return l;
+}
+
+// The share of the pixels brighter than `lit` in `a` that are brighter than
+// `seen` in `b`.
+double Covered(const Rgb& a, int lit, const Rgb& b, int seen)
+{
+    int n = 0, covered = 0;
+    for (std::size_t i = 0; i < a.rgb.size(); i += 3) {
+        if (a.rgb[i] > lit) {
+            ++n;
+            covered += b.rgb[i] > seen;
+        }
+    }
+    return n ? double(covered) / n : 0.0;
+}
+
+// Each set-up of the gallery renders in both methods; the two pictures show
+// the attractor in the same place, and the classic sets fill the unit square
+// up to a margin.
+TEST_F(IfsRender, EveryExampleRendersInBothMethods)
+{
+    const QStringList names{"default", "fern", "sierpinski", "dragon", "koch", "maple", "spiral"};
+    const QStringList files = QDir(SourcePath(QStringLiteral("examples"))).entryList({"*.txt"}, QDir::Files);
+    for (const QString& name : names)
+        EXPECT_TRUE(files.contains(name + ".txt")) << name.toStdString();
+    constexpr int size = 256;
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const QString path = SourcePath(QStringLiteral("examples/") + file);
+        const QString side = QString::number(size);
+        ASSERT_EQ(Run({path, "--size", side, "-o", "image.png"}).exitCode, 0);
+        ASSERT_EQ(Run({path, "--method", "walk", "--size", side, "-o", "walk.png"}).exitCode, 0);
+        const Rgb imagePicture = LoadRgb(Path("image.png"));
+        const Rgb walkPicture = LoadRgb(Path("walk.png"));
+        const Lit image = LitPixels(imagePicture, 64);
+        const Lit walk = LitPixels(walkPicture, 64);
+        EXPECT_GT(image.count, size * size / 100);
+        EXPECT_GT(walk.count, size * size / 100);
+        EXPECT_NEAR(image.cx, walk.cx, size / 20);
+        EXPECT_NEAR(image.cy, walk.cy, size / 20);
+        EXPECT_GT(Covered(imagePicture, 64, walkPicture, 0), 0.6) << "image-based light where the walk is not";
+        EXPECT_GT(Covered(walkPicture, 64, imagePicture, 16), 0.6) << "the walk's attractor missing in the image";
+        if (file == "default.txt")
+            continue;
+        EXPECT_GT(std::max(walk.x1 - walk.x0, walk.y1 - walk.y0), size * 8 / 10);
+        EXPECT_GE(std::min(walk.x0, walk.y0), size / 40);
+        EXPECT_LE(std::max(walk.x1, walk.y1), size - size / 40);
+    }
+}
+
+// --save-setup writes the set-up as loaded: with no file the program's set-up
+// after the splash's "OK", which is the format document's example; the
+// gallery's files come back byte for byte.
+TEST_F(IfsRender, SaveSetupWritesTheSetupAsLoaded)
+{
+    ASSERT_EQ(Run({"--save-setup", "saved.txt", "-o", "out.png"}).exitCode, 0);
+    EXPECT_EQ(ReadBytes(Path("saved.txt")), DocExample());
+
+    for (const char* name : {"default", "fern", "spiral"}) {
+        SCOPED_TRACE(name);
+        const QString file = SourcePath(QStringLiteral("examples/%1.txt").arg(name));
+        ASSERT_EQ(Run({file, "--save-setup", "saved.txt", "--steps", "0", "-o", "out.png"}).exitCode, 0);
+        EXPECT_EQ(ReadBytes(Path("saved.txt")), ReadBytes(file));
+    }
+}
+
+// Outlines only with --frames, whatever "Show frames" says (on in the
+// default set). The maps are white, so any colour but grey is an outline.
+TEST_F(IfsRender, OutlinesOnlyWithTheFramesOption)
+{
+    const auto coloured = [](const Rgb& p) {
+        int n = 0;
+        for (std::size_t i = 0; i < p.rgb.size(); i += 3)
+            n += p.rgb[i] != p.rgb[i + 2];
+        return n;
+    };
+    for (const char* method : {"image", "walk"}) {
+        SCOPED_TRACE(method);
+        ASSERT_EQ(Run({"--method", method, "-o", "plain.png"}).exitCode, 0);
+        ASSERT_EQ(Run({"--method", method, "--frames", "-o", "framed.png"}).exitCode, 0);
+        EXPECT_EQ(coloured(LoadRgb(Path("plain.png"))), 0);
+        EXPECT_GT(coloured(LoadRgb(Path("framed.png"))), 200);
+    }
+}
+
+} // namespace

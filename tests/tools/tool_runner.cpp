@@ -1,0 +1,56 @@
+#include "tool_runner.h"
+
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+
+#include <cstring>
+
+ToolRun RunTool(const QStringList& arguments, const QString& workingDir)
+{
+    QProcess process;
+    process.setWorkingDirectory(workingDir);
+    // As on a machine with no display: the tool must not look for one.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(IFS_RENDER_PATH), arguments);
+    ToolRun run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+Rgb LoadRgb(const QString& path)
+{
+    const QImage image = QImage(path).convertToFormat(QImage::Format_RGB888);
+    Rgb p;
+    if (image.isNull() || image.width() != image.height())
+        return p;
+    p.size = image.width();
+    const std::size_t row = std::size_t(p.size) * 3;
+    p.rgb.resize(row * p.size);
+    for (int y = 0; y < p.size; ++y)
+        std::memcpy(&p.rgb[row * (p.size - 1 - y)], image.constScanLine(y), row);
+    return p;
+}
+
+QString SourcePath(const QString& relative)
+{
+    return QStringLiteral(IFS_SOURCE_DIR "/") + relative;
+}
+
+std::string ReadBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll().toStdString();
+}

@@ -1,0 +1,40 @@
+// The command line of ifs-render, parsed into a value before anything is
+// read or drawn, so every option error is reported before any work starts.
+//
+// Ranges checked here: --steps 0 .. kMaxSteps, --points 0 .. kMaxPoints,
+// --white 1 .. 2^31 - 1, --size from kMinPictureSize (the upper bound is the
+// GL driver's and is checked once a context exists), --method image or walk,
+// and an output name ending in .png or .bmp (any case).
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+enum class RenderMethod { Image, Walk };
+
+constexpr int kMinPictureSize = 16;
+constexpr int kMaxSteps = 1000000;
+constexpr long long kMaxPoints = 1000000000000LL; // a day or two of walking
+
+struct RenderOptions {
+    QString setupFile;                 // empty: the default set
+    QString output = QStringLiteral("ifs.png");
+    RenderMethod method = RenderMethod::Image;
+    int steps = 50;                    // image-based steps from a white picture
+    long long points = 1000000;        // points of the walk
+    int white = 100;                   // hits that make a pixel white
+    int size = 512;                    // side of the picture in pixels
+    bool frames = false;               // draw the frame outlines
+    QString saveSetup;                 // write the set-up here after loading
+};
+
+struct ParsedCommandLine {
+    std::optional<RenderOptions> options; // set when the tool should render
+    QString helpText;                     // set for --help (exit 0)
+    QString error;                        // set for a bad command line
+};
+
+// `arguments` includes the program name first, as QCoreApplication gives it.
+ParsedCommandLine ParseRenderOptions(const QStringList& arguments);
