@@ -199,10 +199,23 @@ TEST_F(IfsRender, TwoWalksOfTheSameFileAreIdentical)
 // White level 255 makes the grey the count itself.
 TEST_F(IfsRender, FirstWalkIsTheProgramsFirstWalk)
 {
-    const QString files[] = {QString(), SourcePath(QStringLiteral("examples/fern.txt"))};
-    for (const QString& file : files) {
+    // The maple leaf with "weights / frame": the walk then chooses its maps
+    // alike, where by area its stem would be chosen a quarter as often.
+    std::string equal = ReadBytes(SourcePath(QStringLiteral("examples/maple.txt")));
+    equal.replace(equal.find("equiprob\r\noff\r\n"), 16, "equiprob\r\non\r\n");
+    Write("maple-equal.txt", equal);
+
+    struct Case {
+        QString file; // none: the default set
+        int points;   // few enough that no count reaches 255
+    } cases[] = {
+        {QString(), 1000000},
+        {SourcePath(QStringLiteral("examples/fern.txt")), 1000000},
+        {Path("maple-equal.txt"), 200000},
+    };
+    for (const auto& [file, points] : cases) {
         SCOPED_TRACE(file.isEmpty() ? "default set" : file.toStdString());
-        QStringList args{"--method", "walk", "--white", "255", "-o", "walk.png"};
+        QStringList args{"--method", "walk", "--points", QString::number(points), "--white", "255", "-o", "walk.png"};
         if (!file.isEmpty())
             args.prepend(file);
         ASSERT_EQ(Run(args).exitCode, 0);
@@ -221,9 +234,10 @@ TEST_F(IfsRender, FirstWalkIsTheProgramsFirstWalk)
             const SetupReadResult read = ReadSetup(ReadBytes(file));
             ASSERT_TRUE(read);
             ApplySetupFrames(*read.setup, model);
+            model.eqweights = read.setup->equiprob.value_or(false);
         }
         RandomWalk walk(512);
-        walk.Run(model, gen, 1000000);
+        walk.Run(model, gen, points);
         const std::uint32_t most = walk.ToGrey(255);
         ASSERT_LT(most, 255u) << "counts saturate: the grey would hide differences";
         ASSERT_GT(most, 2u);
@@ -235,6 +249,43 @@ TEST_F(IfsRender, FirstWalkIsTheProgramsFirstWalk)
             differ += tool.rgb[i] != pixels[i];
         EXPECT_EQ(differ, 0);
     }
+}
+
+// The file's settings that change the picture reach it: brightness, and the
+// condensation set in the seed colours (a red centre here).
+TEST_F(IfsRender, FileSettingsReachThePicture)
+{
+    const auto edited = [](const std::string& from, const std::string& to) {
+        std::string text = DocExample();
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    Write("dim.txt", edited("brightness\r\n 1.0", "brightness\r\n 0.5"));
+    Write("seed.txt", edited("keepseed\r\noff\r\nseedcol1\r\n 0.0",
+                             "keepseed\r\non\r\nseedcol1\r\n 0.0"));
+    Write("plain.txt", DocExample());
+    const auto light = [](const Rgb& p) {
+        long long sum = 0;
+        for (std::uint8_t v : p.rgb)
+            sum += v;
+        return sum;
+    };
+    const auto reddish = [](const Rgb& p) {
+        int n = 0;
+        for (std::size_t i = 0; i < p.rgb.size(); i += 3)
+            n += p.rgb[i] > p.rgb[i + 1] + 8;
+        return n;
+    };
+    for (const char* name : {"plain", "dim", "seed"}) {
+        ASSERT_EQ(Run({QStringLiteral("%1.txt").arg(name), "-o", QStringLiteral("%1.png").arg(name)}).exitCode, 0)
+            << name;
+    }
+    const Rgb plain = LoadRgb(Path("plain.png"));
+    const Rgb dim = LoadRgb(Path("dim.png"));
+    const Rgb seed = LoadRgb(Path("seed.png"));
+    EXPECT_LT(light(dim), light(plain) / 2);
+    EXPECT_EQ(reddish(plain), 0);
+    EXPECT_GT(reddish(seed), 1000);
 }
 
 // The lit part of a grey picture: how many pixels, their box, and the
