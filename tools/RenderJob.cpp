@@ -1,7 +1,8 @@
 #include "tools/RenderJob.h"
 
 #include "io/PictureExport.h"
-#include "io/SetupFile.h"
+#include "io/SetupReader.h"
+#include "io/SetupWriter.h"
 #include "model/Generator.h"
 #include "model/Model.h"
 #include "model/RandomWalk.h"
@@ -11,25 +12,78 @@
 #include "render/HeadlessContext.h"
 #include "render/ImageRenderer.h"
 #include "render/Overlays.h"
+#include "render/Projection.h"
 #include "render/Refill.h"
+#include "render/WalkPicture.h"
 #include "tools/GLLimits.h"
 #include "tools/SetupState.h"
 
+#include <QDir>
 #include <QFile>
+#include <QSaveFile>
 
-#include <filesystem>
 #include <optional>
+#include <string_view>
 
 namespace {
 
-std::filesystem::path FilePath(const QString& name)
+// The program's own wording for set-up files ("Open...", "Save").
+QString CannotLoad(const QString& name, const QString& why)
 {
-    return std::filesystem::path(QFile::encodeName(name).toStdString());
+    return QStringLiteral("Cannot load \"%1\": %2").arg(QDir::toNativeSeparators(name), why);
 }
 
-QString InFile(const QString& file, const std::string& message)
+QString CannotSave(const QString& name, const QString& why)
 {
-    return QStringLiteral("%1: %2").arg(file, QString::fromStdString(message));
+    return QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(name), why);
+}
+
+// Reads the whole file first, as the program does: the reader takes all of
+// it or nothing.
+std::optional<Setup> LoadSetup(const QString& name, QString& error)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = CannotLoad(name, file.errorString());
+        return std::nullopt;
+    }
+    // One byte more than any set-up file may have tells a file that is too
+    // large without reading all of it.
+    const QByteArray bytes = file.read(qint64(kMaxSetupFileBytes) + 1);
+    if (file.error() != QFileDevice::NoError) {
+        error = CannotLoad(name, file.errorString());
+        return std::nullopt;
+    }
+    if (std::size_t(bytes.size()) > kMaxSetupFileBytes) {
+        error = CannotLoad(name, QStringLiteral("Not a set-up file: the file is too large"));
+        return std::nullopt;
+    }
+    SetupReadResult read = ReadSetup(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    if (!read) {
+        error = CannotLoad(name, QString::fromStdString(read.error->Message()));
+        return std::nullopt;
+    }
+    return std::move(read.setup);
+}
+
+// Through a temporary file renamed over the target once all of it is
+// written, so a failed save leaves the file that was there.
+QString SaveSetup(const QString& name, const Setup& setup)
+{
+    if (const auto invalid = ValidateSetup(setup))
+        return CannotSave(name, QString::fromStdString(invalid->Message()));
+    const std::string bytes = WriteSetup(setup);
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly))
+        return CannotSave(name, file.errorString());
+    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return CannotSave(name, why);
+    }
+    if (!file.commit())
+        return CannotSave(name, file.errorString());
+    return {};
 }
 
 // Only the linear style has an image-based picture; in the program the other
@@ -42,8 +96,8 @@ QString CheckMethodDrawsStyle(const RenderOptions& options, int style)
     const QString name = StyleName(style);
     const QString which = name.isEmpty() ? QStringLiteral("display style %1, which selects no style").arg(style)
                                          : QStringLiteral("display style %1 (\"%2\")").arg(style).arg(name);
-    return QStringLiteral("%1: the image-based method draws nothing in %2; use --method walk")
-        .arg(options.setupFile, which);
+    return QStringLiteral("\"%1\": the image-based method draws nothing in %2; use --method walk")
+        .arg(QDir::toNativeSeparators(options.setupFile), which);
 }
 
 // "Refill", then one redraw per step. With no step the outlines, which the
@@ -59,18 +113,20 @@ void DrawImageBased(const RenderOptions& options, Model& model, const RenderSett
     renderer.Release();
 }
 
+// One walk, its grey picture drawn at the origin of the style's projection:
+// in the style "Julia set" that is the picture's centre, and the rest of the
+// picture stays black.
 void DrawWalk(const RenderOptions& options, Model& model, Generator& gen, const RenderSettings& settings)
 {
+    if (settings.style == 1)
+        JuliaProjection();
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
     RandomWalk walk(settings.size);
     walk.Run(model, gen, options.points);
     walk.ToGrey(options.white);
-    glDisable(GL_BLEND);
-    glDisable(GL_TEXTURE_2D);
-    glRasterPos2i(0, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glDrawPixels(settings.size, settings.size, GL_RGB, GL_UNSIGNED_BYTE, walk.Pixels().data());
-    if (model.showframes)
-        DrawFrameOutlines(model);
+    DrawWalkPicture(model, walk.Pixels(), walk.Resolution());
+    ReleaseWalkPicture();
 }
 
 QString GLErrorText()
@@ -89,10 +145,10 @@ QString RunRender(const RenderOptions& options)
 {
     std::optional<Setup> setup;
     if (!options.setupFile.isEmpty()) {
-        SetupReadResult read = LoadSetupFile(FilePath(options.setupFile));
-        if (!read)
-            return InFile(options.setupFile, read.error->Message());
-        setup = std::move(read.setup);
+        QString error;
+        setup = LoadSetup(options.setupFile, error);
+        if (!setup)
+            return error;
         if (QString refused = CheckMethodDrawsStyle(options, setup->fractstyle); !refused.isEmpty())
             return refused;
     }
@@ -120,8 +176,8 @@ QString RunRender(const RenderOptions& options)
         TakeSetup(*setup, model, controls);
 
     if (!options.saveSetup.isEmpty()) {
-        if (auto failed = SaveSetupFile(FilePath(options.saveSetup), MakeSetup(model, controls)))
-            return InFile(options.saveSetup, failed->Message());
+        if (QString failed = SaveSetup(options.saveSetup, MakeSetup(model, controls)); !failed.isEmpty())
+            return failed;
     }
 
     const RenderSettings settings = DrawingSettings(controls, model, options.frames, options.size);

@@ -4,11 +4,10 @@
 // --save-setup writes exactly these back (MakeSetup), and the drawing reads
 // them (DrawingSettings).
 //
-// Departures from the program, on purpose for a batch renderer: the mesh size
-// is taken as the file holds it (the program's up-down lags one value
-// behind), and the stored "Rotate animation" is kept for --save-setup but
-// not run, so the picture shows the set as stored rather than a set turning
-// from step to step.
+// One departure from the program, on purpose for a batch renderer: the
+// stored "Rotate animation" is kept for --save-setup but not run, so the
+// picture shows the set as stored rather than a set turning from step to
+// step.
 #pragma once
 
 #include "io/Setup.h"

@@ -99,14 +99,17 @@ TEST_F(IfsRender, CommandLinesAndExitCodes)
         {"two set-up files", {"bad.txt", "julia.txt", "-o", "out.png"}, 2, "one set-up file at most",
          "out.png"},
         {"missing set-up file", {"missing.txt", "-o", "out.png"}, 1,
-         "missing.txt: Cannot open the file: No such file or directory", "out.png"},
-        {"malformed set-up", {"bad.txt", "-o", "out.png"}, 1, "bad.txt: Invalid numeric input (line 4)",
+         "Cannot load \"missing.txt\": No such file or directory", "out.png"},
+        {"malformed set-up", {"bad.txt", "-o", "out.png"}, 1, "Cannot load \"bad.txt\": Invalid numeric input (line 4)",
          "out.png"},
         {"size above the driver's largest", {"--size", "1000000", "-o", "out.png"}, 1,
          "the largest picture this OpenGL driver makes", "out.png"},
         {"image method in the Julia style", {"julia.txt", "-o", "out.png"}, 1,
-         "julia.txt: the image-based method draws nothing in display style 1 (\"Julia set\"); use --method walk",
+         "\"julia.txt\": the image-based method draws nothing in display style 1 (\"Julia set\"); use --method "
+         "walk",
          "out.png"},
+        {"set-up folder missing", {"--save-setup", "nowhere/saved.txt", "-o", "out.png"}, 1,
+         "Cannot save \"nowhere/saved.txt\"", "out.png"},
         {"picture folder missing", {"-o", "nowhere/out.png"}, 1, "Cannot create file \"nowhere/out.png\"",
          "nowhere/out.png"},
     };
@@ -286,6 +289,31 @@ TEST_F(IfsRender, FileSettingsReachThePicture)
     EXPECT_LT(light(dim), light(plain) / 2);
     EXPECT_EQ(reddish(plain), 0);
     EXPECT_GT(reddish(seed), 1000);
+}
+
+// In the style "Julia set" the walk's picture starts at the centre: its
+// lower-left quarter fills the upper-right quarter, the rest is black. The
+// walk itself is the one of the linear style, point for point.
+TEST_F(IfsRender, JuliaStyleWalkStartsAtTheCentre)
+{
+    Write("linear.txt", DocExample());
+    ASSERT_EQ(Run({"linear.txt", "--method", "walk", "-o", "linear.png"}).exitCode, 0);
+    ASSERT_EQ(Run({"julia.txt", "--method", "walk", "-o", "julia.png"}).exitCode, 0);
+    const Rgb linear = LoadRgb(Path("linear.png"));
+    const Rgb julia = LoadRgb(Path("julia.png"));
+    ASSERT_EQ(julia.size, 512);
+    int differ = 0, lit = 0;
+    for (int y = 0; y < 512; ++y) {
+        for (int x = 0; x < 512; ++x) {
+            const int v = julia.rgb[3 * (std::size_t(y) * 512 + x)];
+            const int expected =
+                x >= 256 && y >= 256 ? linear.rgb[3 * (std::size_t(y - 256) * 512 + (x - 256))] : 0;
+            differ += v != expected;
+            lit += v > 0;
+        }
+    }
+    EXPECT_GT(lit, 1000);
+    EXPECT_EQ(differ, 0);
 }
 
 // The lit part of a grey picture: how many pixels, their box, and the
