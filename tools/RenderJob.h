@@ -7,8 +7,10 @@
 // walk; take the set-up over; write --save-setup; draw; read back; write the
 // picture through a temporary file renamed over the target.
 //
-// Every check comes before anything is written, so a refused run leaves no
-// file behind, neither the picture nor the saved set-up.
+// Every check of the input (the file, the style against the method, the size
+// against the driver) comes before anything is written, so a refused run
+// leaves no file behind, neither the picture nor the saved set-up; both are
+// written through a temporary file, so a failed write leaves what was there.
 #pragma once
 
 #include "tools/RenderOptions.h"
