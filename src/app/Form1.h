@@ -117,6 +117,27 @@ public:
     void Button8Click();                     // "Swap" the two condensation colours
 
     // ---- Mouse editing, frame-set and view commands (Form1Editing.cpp) --------
+    // A press picks a frame (or the whole picture), a move with a button held
+    // applies one step of the gesture its buttons and Shift/Alt choose, a
+    // release ends it; each shows the change at once.
+    void GLPanel1MouseDown(const PanelMouseEvent& event);
+    void GLPanel1MouseMove(const PanelMouseEvent& event);
+    void GLPanel1MouseUp(const PanelMouseEvent& event);
+    // Makes `index` the selected frame (-1: none) and shows its colour in
+    // "frcol" and its rotation speed, rounded, in "Vrot:". Showing never
+    // changes the frame. With -1 both controls keep what they showed.
+    void SelectFrame(int index);
+    void frcolMouseUp();         // colour dialog for the selected frame's colour
+    void rbeditframesClick();    // "Edit frames" / "Edit points"
+    QString butcopyClick();      // "Add"; refuses when the set is full
+    void butdelClick();          // "Delete"
+    QString Button6Click();      // "Change base"; refuses past the stack's depth
+    void Button7Click();         // "Change back"
+    void butzoominClick(QObject* sender);  // zoom "in" / "out"
+    void butbframeClick(QObject* sender);  // frame size "L" / "S"
+    void cbRotateClick();        // "Rotate animation": also switches "Animate" on
+    void udvrotdtChanging();     // "Speed": vrotdt := shown position / 10
+    void udvrotChangingEx();     // "Vrot:": the user's speed for the selected frame
 
     // ---- Random walk and display styles (Form1Walk.cpp) -----------------------
     // One walk per redraw: 100,000 points per unit of "Total:" (at least one

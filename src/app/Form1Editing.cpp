@@ -1,6 +1,248 @@
-// Mouse editing on the panel, and the frame-set and view commands.
+// Mouse editing on the panel, and the frame-set and view commands: the
+// handlers translate the widgets' state into the editing layer's terms
+// (model coordinates, ShiftState), call it, and show what it changed.
 #include "app/Form1.h"
+
+#include "app/ColorSwatch.h"
+#include "edit/FrameSetCommands.h"
+#include "edit/Gesture.h"
+#include "edit/ViewCommands.h"
+#include "model/ColorValue.h"
+#include "model/Rounding.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Buttons held and Shift/Alt, as the gestures read them. Ctrl is passed on
+// for completeness; no gesture looks at it.
+ShiftState ToShiftState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    ShiftState state = ShiftState::None;
+    if (buttons & Qt::LeftButton)
+        state |= ShiftState::Left;
+    if (buttons & Qt::MiddleButton)
+        state |= ShiftState::Middle;
+    if (buttons & Qt::RightButton)
+        state |= ShiftState::Right;
+    if (modifiers & Qt::ShiftModifier)
+        state |= ShiftState::Shift;
+    if (modifiers & Qt::AltModifier)
+        state |= ShiftState::Alt;
+    if (modifiers & Qt::ControlModifier)
+        state |= ShiftState::Ctrl;
+    return state;
+}
+
+QColor ToQColor(ColorValue v)
+{
+    return QColor(int(v & 0xff), int((v >> 8) & 0xff), int((v >> 16) & 0xff));
+}
+
+ColorValue ToColorValue(const QColor& c)
+{
+    return ColorValue(c.red()) | ColorValue(c.green()) << 8 | ColorValue(c.blue()) << 16;
+}
+
+// The whole number "Vrot:" shows for a speed. A set-up file may hold any
+// double: it is limited to the box's range before rounding, so the
+// conversion is always defined (NaN shows as 0).
+int ShownSpeed(double vrot, const QSpinBox* box)
+{
+    if (std::isnan(vrot))
+        return 0;
+    const double v = std::clamp(vrot, double(box->minimum()), double(box->maximum()));
+    return static_cast<int>(RoundHalfEven(v));
+}
+
+// Holds the animation timer off for a modal dialog and puts it back as it
+// was, also when the command ends by an exception.
+class TimerHold {
+public:
+    explicit TimerHold(QTimer* timer) : timer_(timer), running_(timer->isActive()) { timer_->stop(); }
+    ~TimerHold()
+    {
+        if (running_)
+            timer_->start();
+    }
+    TimerHold(const TimerHold&) = delete;
+    TimerHold& operator=(const TimerHold&) = delete;
+
+private:
+    QTimer* timer_;
+    bool running_;
+};
+
+} // namespace
 
 void TForm1::ConnectEditingHandlers()
 {
+    GLPanel1->OnMouseDown = Guarded([this](const PanelMouseEvent& e) { GLPanel1MouseDown(e); });
+    GLPanel1->OnMouseMove = Guarded([this](const PanelMouseEvent& e) { GLPanel1MouseMove(e); });
+    GLPanel1->OnMouseUp = Guarded([this](const PanelMouseEvent& e) { GLPanel1MouseUp(e); });
+
+    Bind(frcol, &TColorSwatch::released, &TForm1::frcolMouseUp);
+    // The two radios toggle together; one of them is enough to see every
+    // change of mode exactly once.
+    Bind(rbeditframes, &QRadioButton::toggled, &TForm1::rbeditframesClick);
+    Bind(butcopy, &QPushButton::clicked, &TForm1::butcopyClick);
+    Bind(butdel, &QPushButton::clicked, &TForm1::butdelClick);
+    Bind(Button6, &QPushButton::clicked, &TForm1::Button6Click);
+    Bind(Button7, &QPushButton::clicked, &TForm1::Button7Click);
+    Bind(butzoomin, &QPushButton::clicked, &TForm1::butzoominClick);
+    Bind(butzoomout, &QPushButton::clicked, &TForm1::butzoominClick);
+    Bind(butbframe, &QPushButton::clicked, &TForm1::butbframeClick);
+    Bind(butsframe, &QPushButton::clicked, &TForm1::butbframeClick);
+    Bind(cbRotate, &QCheckBox::toggled, &TForm1::cbRotateClick);
+    Bind(udvrotdt, &QSpinBox::valueChanged, &TForm1::udvrotdtChanging);
+    Bind(udvrot, &QSpinBox::valueChanged, &TForm1::udvrotChangingEx);
+}
+
+// ---- Mouse ----------------------------------------------------------------------
+
+namespace {
+
+// The panel's logical size, not its device pixels: at a device pixel ratio
+// of 2 the event positions are still logical, 0 .. 512.
+Vec2 ModelPoint(const PanelMouseEvent& e, const TGLPanel* panel)
+{
+    return PanelToModel(e.pos.x(), e.pos.y(), panel->width(), panel->height());
+}
+
+} // namespace
+
+void TForm1::GLPanel1MouseDown(const PanelMouseEvent& event)
+{
+    const Vec2 p = ModelPoint(event, GLPanel1);
+    const int winner = MousePress(model, p.x, p.y);
+    RedrawSequence(true);
+    SelectFrame(winner);
+}
+
+void TForm1::GLPanel1MouseMove(const PanelMouseEvent& event)
+{
+    const Vec2 p = ModelPoint(event, GLPanel1);
+    const ShiftState shift = ToShiftState(event.buttons, event.modifiers);
+    if (MouseMove(model, shift, cbfractstyle->currentIndex(), p.x, p.y))
+        RedrawSequence(true);
+}
+
+void TForm1::GLPanel1MouseUp(const PanelMouseEvent&)
+{
+    MouseRelease(model);
+    RedrawSequence(true);
+}
+
+// ---- Selection and the "Edit" page -------------------------------------------------
+
+void TForm1::SelectFrame(int index)
+{
+    model.selframe = index;
+    if (index < 0 || index >= model.nframes)
+        return;
+    const TFrame& frame = model.frames[index];
+    frcol->setColor(ToQColor(RGBToColor(frame.col)));
+    // Only the user's own change of "Vrot:" is a new speed: showing the
+    // rounded speed must not store it back into a frame whose speed has a
+    // fraction (the default set's speeds all have one).
+    const QSignalBlocker quiet(udvrot);
+    udvrot->setValue(ShownSpeed(frame.vrot, udvrot));
+}
+
+void TForm1::frcolMouseUp()
+{
+    // The dialog's own event loop would keep the animation running behind it.
+    const TimerHold hold(Timer1);
+    const int sel = model.selframe;
+    if (sel < 0 || sel >= model.nframes)
+        return;
+    RGB& col = model.frames[sel].col;
+    const QColor chosen = dialogs_.PickColor(this, ToQColor(RGBToColor(col)));
+    if (chosen.isValid())
+        col = ColorToRGB(ToColorValue(chosen));
+    SelectFrame(sel);
+    RedrawSequence(true);
+}
+
+void TForm1::rbeditframesClick()
+{
+    model.editframes = rbeditframes->isChecked();
+    MarkChanged(model);
+    // The corner marks of point mode appear or disappear at once.
+    Timer1Timer();
+}
+
+// ---- Frame-set commands -------------------------------------------------------------
+
+QString TForm1::butcopyClick()
+{
+    const CommandResult result = AddFrame(model);
+    if (result.done)
+        RedrawSequence(true);
+    return QString::fromStdString(result.refusal);
+}
+
+void TForm1::butdelClick()
+{
+    if (DeleteFrame(model))
+        RedrawSequence(true);
+}
+
+QString TForm1::Button6Click()
+{
+    const CommandResult result = ChangeBase(model);
+    if (result.done)
+        RedrawSequence(true);
+    return QString::fromStdString(result.refusal);
+}
+
+void TForm1::Button7Click()
+{
+    if (ChangeBack(model))
+        RedrawSequence(true);
+}
+
+// ---- View commands --------------------------------------------------------------------
+
+void TForm1::butzoominClick(QObject* sender)
+{
+    ZoomView(model, sender == butzoomin);
+    RedrawSequence(true);
+}
+
+void TForm1::butbframeClick(QObject* sender)
+{
+    ResizeFrames(model, sender == butbframe);
+    RedrawSequence(true);
+}
+
+// ---- Rotation animation --------------------------------------------------------------
+// The image-based renderer turns the frames by one step in each redraw while
+// rotanim is set; these handlers only set the switch and the speeds.
+
+void TForm1::cbRotateClick()
+{
+    cbanimate->setChecked(true); // its own handler starts the timer
+    model.rotanim = cbRotate->isChecked();
+}
+
+void TForm1::udvrotdtChanging()
+{
+    model.vrotdt = udvrotdt->value() / 10.0;
+}
+
+void TForm1::udvrotChangingEx()
+{
+    const int sel = model.selframe;
+    if (sel >= 0 && sel < model.nframes)
+        model.frames[sel].vrot = udvrot->value();
 }
