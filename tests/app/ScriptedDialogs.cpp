@@ -28,8 +28,9 @@ QString ScriptedDialogs::SaveFileName(QWidget*, const QString& title, const QStr
     return Next(saveAnswers, QStringLiteral("save: ") + title);
 }
 
-QColor ScriptedDialogs::PickColor(QWidget*, const QColor&)
+QColor ScriptedDialogs::PickColor(QWidget*, const QColor& initial)
 {
+    colourInitials << initial;
     return Next(colourAnswers, QStringLiteral("colour"));
 }
 

@@ -22,6 +22,7 @@ public:
     QStringList messages;    // ShowMessage texts
     QStringList errors;      // ShowError texts
     QStringList asked;       // "open: <title>", "save: <title>", "colour", "message", "error"
+    QList<QColor> colourInitials;  // the colour each colour question started from
     QStringList unanswered;  // questions that found no scripted answer
 
     // Runs while a dialog is "open" (before it answers): lets a test look at
