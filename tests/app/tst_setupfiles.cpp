@@ -320,6 +320,8 @@ void TestSetupFiles::openRefusesABadFileAndChangesNothing_data()
     QTest::newRow("cut in a frame block") << Bytes(good.substr(0, 60)) << "The file ends inside frame block 1 of 3 (line";
     QTest::newRow("missing endframe") << replaced("endframe", "end")
                                       << "Expected \"endframe\" to end frame block 1 of 3 (line 9)";
+    // A name that is no readable file (the bytes are not written then).
+    QTest::newRow("a folder") << QByteArray("<folder>") << "file to open is a directory";
 }
 
 void TestSetupFiles::openRefusesABadFileAndChangesNothing()
@@ -327,7 +329,10 @@ void TestSetupFiles::openRefusesABadFileAndChangesNothing()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, message);
     const QString path = Path("bad.txt");
-    WriteAll(path, bytes);
+    if (bytes == "<folder>")
+        QVERIFY(QDir(dir->path()).mkdir("bad.txt"));
+    else
+        WriteAll(path, bytes);
     form->cbanimate->setChecked(true);
     form->model.selframe = 2;
     const QStringList before = State();
@@ -345,7 +350,8 @@ void TestSetupFiles::openRefusesABadFileAndChangesNothing()
     QStringList expected = before;
     expected.removeLast();
     QCOMPARE(after, expected);
-    QCOMPARE(ReadAll(path), bytes);
+    if (bytes != "<folder>")
+        QCOMPARE(ReadAll(path), bytes);
 }
 
 void TestSetupFiles::openCancelledLeavesTheTimerToAnimate_data()
