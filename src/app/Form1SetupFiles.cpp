@@ -165,13 +165,7 @@ void TForm1::ApplySetup(const Setup& s)
 
     cbanimate->setChecked(s.animate);
     cbshframes->setChecked(s.annotate);
-    const bool rotating = cbRotate->isChecked();
-    cbRotate->setChecked(s.rotate);
-    if (cbRotate->isChecked() != rotating) {
-        // Switching the rotation on or off ticks "Animate", as a click does.
-        cbanimate->setChecked(true);
-        model.rotanim = s.rotate;
-    }
+    cbRotate->setChecked(s.rotate); // a change ticks "Animate" too, whatever the file said
 
     if (s.equiprob)
         (*s.equiprob ? rbeqweight : rbeqdens)->setChecked(true);
@@ -187,6 +181,8 @@ void TForm1::ApplySetup(const Setup& s)
     // turns every frame a step: the file's frames are put back, so a load
     // gives exactly the set that was saved.
     ApplySetupFrames(s, model);
+    // A selection that survived names a frame of the new set: the Edit page shows that one.
+    SelectFrame(model.selframe);
 
     MarkChanged(model);
     butrefillClick(butrefill); // the iteration starts afresh from white

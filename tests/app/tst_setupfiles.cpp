@@ -101,6 +101,7 @@ private slots:
     void openRunsTheStyleChangeOnlyWhenTheStyleDiffers();
     void openOfAShortFileKeepsWhatItLacks();
     void openWhileRotatingGivesTheFramesOfTheFile();
+    void openKeepsASelectionThatStillNamesAFrame();
     void openRefusesABadFileAndChangesNothing_data();
     void openRefusesABadFileAndChangesNothing();
     void openCancelledLeavesTheTimerToAnimate_data();
@@ -295,6 +296,19 @@ void TestSetupFiles::openWhileRotatingGivesTheFramesOfTheFile()
     QVERIFY(!form->model.rotanim);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(form->model.frames[i].trans.m, setup.frames[i].m);
+}
+
+void TestSetupFiles::openKeepsASelectionThatStillNamesAFrame()
+{
+    // The Edit page then shows the frame of the new set that has the index.
+    form->SelectFrame(2);
+    QCOMPARE(form->frcol->color(), QColor(255, 255, 255));
+    dialogs->openAnswers << WriteSetupFile("other.txt", OtherSetup());
+    form->openfileitem->trigger();
+    QCOMPARE(form->model.selframe, 2);
+    QCOMPARE(form->frcol->color(), QColor(128, 0, 255));
+    QCOMPARE(form->udvrot->value(), 7);
+    QCOMPARE(form->model.frames[2].vrot, 7.0);
 }
 
 void TestSetupFiles::openRefusesABadFileAndChangesNothing_data()
