@@ -1,8 +1,7 @@
 #include "tools/RenderJob.h"
 
 #include "io/PictureExport.h"
-#include "io/SetupReader.h"
-#include "io/SetupWriter.h"
+#include "io/SetupFiles.h"
 #include "model/Generator.h"
 #include "model/Model.h"
 #include "model/RandomWalk.h"
@@ -19,72 +18,10 @@
 #include "tools/SetupState.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 
 #include <optional>
-#include <string_view>
 
 namespace {
-
-// The program's own wording for set-up files ("Open...", "Save").
-QString CannotLoad(const QString& name, const QString& why)
-{
-    return QStringLiteral("Cannot load \"%1\": %2").arg(QDir::toNativeSeparators(name), why);
-}
-
-QString CannotSave(const QString& name, const QString& why)
-{
-    return QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(name), why);
-}
-
-// Reads the whole file first, as the program does: the reader takes all of
-// it or nothing.
-std::optional<Setup> LoadSetup(const QString& name, QString& error)
-{
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = CannotLoad(name, file.errorString());
-        return std::nullopt;
-    }
-    // One byte more than any set-up file may have tells a file that is too
-    // large without reading all of it.
-    const QByteArray bytes = file.read(qint64(kMaxSetupFileBytes) + 1);
-    if (file.error() != QFileDevice::NoError) {
-        error = CannotLoad(name, file.errorString());
-        return std::nullopt;
-    }
-    if (std::size_t(bytes.size()) > kMaxSetupFileBytes) {
-        error = CannotLoad(name, QStringLiteral("Not a set-up file: the file is too large"));
-        return std::nullopt;
-    }
-    SetupReadResult read = ReadSetup(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    if (!read) {
-        error = CannotLoad(name, QString::fromStdString(read.error->Message()));
-        return std::nullopt;
-    }
-    return std::move(read.setup);
-}
-
-// Through a temporary file renamed over the target once all of it is
-// written, so a failed save leaves the file that was there.
-QString SaveSetup(const QString& name, const Setup& setup)
-{
-    if (const auto invalid = ValidateSetup(setup))
-        return CannotSave(name, QString::fromStdString(invalid->Message()));
-    const std::string bytes = WriteSetup(setup);
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly))
-        return CannotSave(name, file.errorString());
-    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return CannotSave(name, why);
-    }
-    if (!file.commit())
-        return CannotSave(name, file.errorString());
-    return {};
-}
 
 // Only the linear style has an image-based picture; in the program the other
 // styles leave the panel as it was. A batch run says so instead of writing a
@@ -146,7 +83,7 @@ QString RunRender(const RenderOptions& options)
     std::optional<Setup> setup;
     if (!options.setupFile.isEmpty()) {
         QString error;
-        setup = LoadSetup(options.setupFile, error);
+        setup = ReadSetupFile(options.setupFile, error);
         if (!setup)
             return error;
         if (QString refused = CheckMethodDrawsStyle(options, setup->fractstyle); !refused.isEmpty())
@@ -176,7 +113,7 @@ QString RunRender(const RenderOptions& options)
         TakeSetup(*setup, model, controls);
 
     if (!options.saveSetup.isEmpty()) {
-        if (QString failed = SaveSetup(options.saveSetup, MakeSetup(model, controls)); !failed.isEmpty())
+        if (QString failed = WriteSetupFile(options.saveSetup, MakeSetup(model, controls)); !failed.isEmpty())
             return failed;
     }
 

@@ -1,6 +1,16 @@
 #include "app/ColorSwatch.h"
 
 #include <QMouseEvent>
+
+QColor ColorValueToQColor(ColorValue v)
+{
+    return QColor(int(v & 0xff), int((v >> 8) & 0xff), int((v >> 16) & 0xff));
+}
+
+ColorValue QColorToColorValue(const QColor& c)
+{
+    return ColorValue(c.red()) | ColorValue(c.green()) << 8 | ColorValue(c.blue()) << 16;
+}
 #include <QPainter>
 
 TColorSwatch::TColorSwatch(QWidget* parent) : QWidget(parent)

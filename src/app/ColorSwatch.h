@@ -3,8 +3,16 @@
 // colour dialog on release, like a button).
 #pragma once
 
+#include "model/ColorValue.h"
+
 #include <QColor>
 #include <QWidget>
+
+// The colour dialog and the swatches work with QColor; the model with the
+// colour value (red in the lowest byte) and RGB triples.
+QColor ColorValueToQColor(ColorValue value);
+ColorValue QColorToColorValue(const QColor& color);
+inline QColor SwatchColor(const RGB& rgb) { return ColorValueToQColor(RGBToColor(rgb)); }
 
 class TColorSwatch : public QWidget {
     Q_OBJECT

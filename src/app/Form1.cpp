@@ -87,13 +87,6 @@ QWidget* Page(const char* name, std::initializer_list<QLayout*> rows)
     return page;
 }
 
-// A swatch shows the colour value the colour dialog works with.
-QColor SwatchColor(const RGB& rgb)
-{
-    const ColorValue v = RGBToColor(rgb);
-    return QColor(v & 0xff, (v >> 8) & 0xff, (v >> 16) & 0xff);
-}
-
 } // namespace
 
 TForm1::TForm1(Dialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs_(dialogs)

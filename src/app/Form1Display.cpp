@@ -39,16 +39,6 @@ int TrackPosition(double brightness, const QSlider* bar)
     return static_cast<int>(std::nearbyint(v)); // halves to even
 }
 
-QColor ToQColor(ColorValue v)
-{
-    return QColor(int(v & 0xff), int((v >> 8) & 0xff), int((v >> 16) & 0xff));
-}
-
-ColorValue ToColorValue(const QColor& c)
-{
-    return ColorValue(c.red()) | ColorValue(c.green()) << 8 | ColorValue(c.blue()) << 16;
-}
-
 } // namespace
 
 void TForm1::ConnectDisplayHandlers()
@@ -158,11 +148,11 @@ void TForm1::seedcolrectMouseUp(QObject* sender)
     Timer1->stop();
     const int i = sender == seedcolrect ? 0 : 1;
     TColorSwatch* swatch = i == 0 ? seedcolrect : seedcolrect2;
-    const QColor chosen = dialogs_.PickColor(this, ToQColor(RGBToColor(model.seedcol[i])));
+    const QColor chosen = dialogs_.PickColor(this, ColorValueToQColor(RGBToColor(model.seedcol[i])));
     if (chosen.isValid()) {
-        const ColorValue c = ToColorValue(chosen);
+        const ColorValue c = QColorToColorValue(chosen);
         model.seedcol[i] = ColorToRGB(c);
-        swatch->setColor(ToQColor(c));
+        swatch->setColor(ColorValueToQColor(c));
         RedrawSequence(true);
     }
     if (running)

@@ -43,16 +43,6 @@ ShiftState ToShiftState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifier
     return state;
 }
 
-QColor ToQColor(ColorValue v)
-{
-    return QColor(int(v & 0xff), int((v >> 8) & 0xff), int((v >> 16) & 0xff));
-}
-
-ColorValue ToColorValue(const QColor& c)
-{
-    return ColorValue(c.red()) | ColorValue(c.green()) << 8 | ColorValue(c.blue()) << 16;
-}
-
 // The whole number "Vrot:" shows for a speed. A set-up file may hold any
 // double: it is limited to the box's range before rounding, so the
 // conversion is always defined (NaN shows as 0).
@@ -150,7 +140,7 @@ void TForm1::SelectFrame(int index)
     if (index < 0 || index >= model.nframes)
         return;
     const TFrame& frame = model.frames[index];
-    frcol->setColor(ToQColor(RGBToColor(frame.col)));
+    frcol->setColor(ColorValueToQColor(RGBToColor(frame.col)));
     // Only the user's own change of "Vrot:" is a new speed: showing the
     // rounded speed must not store it back into a frame whose speed has a
     // fraction (the default set's speeds all have one).
@@ -166,9 +156,9 @@ void TForm1::frcolMouseUp()
     if (sel < 0 || sel >= model.nframes)
         return;
     RGB& col = model.frames[sel].col;
-    const QColor chosen = dialogs_.PickColor(this, ToQColor(RGBToColor(col)));
+    const QColor chosen = dialogs_.PickColor(this, ColorValueToQColor(RGBToColor(col)));
     if (chosen.isValid())
-        col = ColorToRGB(ToColorValue(chosen));
+        col = ColorToRGB(QColorToColorValue(chosen));
     SelectFrame(sel);
     RedrawSequence(true);
 }

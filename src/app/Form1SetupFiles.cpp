@@ -3,20 +3,16 @@
 #include "app/Form1.h"
 
 #include "app/ColorSwatch.h"
-#include "io/SetupReader.h"
-#include "io/SetupWriter.h"
+#include "io/SetupFiles.h"
 #include "model/ColorValue.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTimer>
@@ -27,32 +23,11 @@ namespace {
 // does, so the set-up pattern names both spellings.
 const QString kSetupFilter = QStringLiteral("Set up file (*.TXT *.txt);;All files (*)");
 
-QString Shown(const QString& name)
-{
-    return QDir::toNativeSeparators(name);
-}
-
-QString CannotLoad(const QString& name, const QString& why)
-{
-    return QStringLiteral("Cannot load \"%1\": %2").arg(Shown(name), why);
-}
-
-QString CannotSave(const QString& name, const QString& why)
-{
-    return QStringLiteral("Cannot save \"%1\": %2").arg(Shown(name), why);
-}
-
 // The first "Save" names a file: ".txt" is added when the file's own name
 // has no extension (a dot in a folder's name does not count).
 QString WithSetupExtension(const QString& name)
 {
     return QFileInfo(name).suffix().isEmpty() ? name + QStringLiteral(".txt") : name;
-}
-
-QColor SwatchColor(const RGB& rgb)
-{
-    const ColorValue v = RGBToColor(rgb);
-    return QColor(int(v & 0xff), int((v >> 8) & 0xff), int((v >> 16) & 0xff));
 }
 
 } // namespace
@@ -116,21 +91,11 @@ QString TForm1::SaveasitemClick()
 
 QString TForm1::LoadSetup(const QString& name)
 {
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly))
-        return CannotLoad(name, file.errorString());
-    // One byte more than any set-up file may have tells a file that is too
-    // large without reading all of it.
-    const QByteArray bytes = file.read(qint64(kMaxSetupFileBytes) + 1);
-    if (file.error() != QFileDevice::NoError)
-        return CannotLoad(name, file.errorString());
-    if (std::size_t(bytes.size()) > kMaxSetupFileBytes)
-        return CannotLoad(name, QStringLiteral("Not a set-up file: the file is too large"));
-
-    const SetupReadResult read = ReadSetup(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    if (!read)
-        return CannotLoad(name, QString::fromStdString(read.error->Message()));
-    ApplySetup(*read.setup);
+    QString error;
+    const std::optional<Setup> setup = ReadSetupFile(name, error);
+    if (!setup)
+        return error;
+    ApplySetup(*setup);
     return {};
 }
 
@@ -190,24 +155,7 @@ void TForm1::ApplySetup(const Setup& s)
 
 QString TForm1::SaveSetup(const QString& name)
 {
-    const Setup setup = MakeSetup(model, CurrentSetupControls());
-    if (const auto invalid = ValidateSetup(setup))
-        return CannotSave(name, QString::fromStdString(invalid->Message()));
-    const std::string bytes = WriteSetup(setup);
-
-    // Written beside the target and renamed over it on commit: a failure
-    // anywhere leaves the old file as it was.
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly))
-        return CannotSave(name, file.errorString());
-    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return CannotSave(name, why);
-    }
-    if (!file.commit())
-        return CannotSave(name, file.errorString());
-    return {};
+    return WriteSetupFile(name, MakeSetup(model, CurrentSetupControls()));
 }
 
 SetupControls TForm1::CurrentSetupControls() const

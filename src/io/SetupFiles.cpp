@@ -1,0 +1,68 @@
+#include "io/SetupFiles.h"
+
+#include "io/SetupReader.h"
+#include "io/SetupWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <string_view>
+
+namespace {
+
+QString CannotLoad(const QString& name, const QString& why)
+{
+    return QStringLiteral("Cannot load \"%1\": %2").arg(QDir::toNativeSeparators(name), why);
+}
+
+QString CannotSave(const QString& name, const QString& why)
+{
+    return QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(name), why);
+}
+
+} // namespace
+
+std::optional<Setup> ReadSetupFile(const QString& name, QString& error)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = CannotLoad(name, file.errorString());
+        return std::nullopt;
+    }
+    // One byte more than any set-up file may have tells a file that is too
+    // large without reading all of it.
+    const QByteArray bytes = file.read(qint64(kMaxSetupFileBytes) + 1);
+    if (file.error() != QFileDevice::NoError) {
+        error = CannotLoad(name, file.errorString());
+        return std::nullopt;
+    }
+    if (std::size_t(bytes.size()) > kMaxSetupFileBytes) {
+        error = CannotLoad(name, QStringLiteral("Not a set-up file: the file is too large"));
+        return std::nullopt;
+    }
+    SetupReadResult read = ReadSetup(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    if (!read) {
+        error = CannotLoad(name, QString::fromStdString(read.error->Message()));
+        return std::nullopt;
+    }
+    return std::move(read.setup);
+}
+
+QString WriteSetupFile(const QString& name, const Setup& setup)
+{
+    if (const auto invalid = ValidateSetup(setup))
+        return CannotSave(name, QString::fromStdString(invalid->Message()));
+    const std::string bytes = WriteSetup(setup);
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly))
+        return CannotSave(name, file.errorString());
+    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
+        const QString why = file.errorString();
+        file.cancelWriting();
+        return CannotSave(name, why);
+    }
+    if (!file.commit())
+        return CannotSave(name, file.errorString());
+    return {};
+}
