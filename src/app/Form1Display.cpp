@@ -4,6 +4,7 @@
 #include "app/Form1.h"
 
 #include "app/ColorSwatch.h"
+#include "app/TimerPause.h"
 #include "model/ColorValue.h"
 
 #include <QCheckBox>
@@ -143,9 +144,7 @@ void TForm1::udrseedChanging()
 
 void TForm1::seedcolrectMouseUp(QObject* sender)
 {
-    // The dialog's own event loop would keep the animation running behind it.
-    const bool running = Timer1->isActive();
-    Timer1->stop();
+    const TimerPause pause(Timer1);
     const int i = sender == seedcolrect ? 0 : 1;
     TColorSwatch* swatch = i == 0 ? seedcolrect : seedcolrect2;
     const QColor chosen = dialogs_.PickColor(this, ColorValueToQColor(RGBToColor(model.seedcol[i])));
@@ -155,8 +154,6 @@ void TForm1::seedcolrectMouseUp(QObject* sender)
         swatch->setColor(ColorValueToQColor(c));
         RedrawSequence(true);
     }
-    if (running)
-        Timer1->start();
 }
 
 void TForm1::Button8Click()

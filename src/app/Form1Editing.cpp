@@ -4,6 +4,7 @@
 #include "app/Form1.h"
 
 #include "app/ColorSwatch.h"
+#include "app/TimerPause.h"
 #include "edit/FrameSetCommands.h"
 #include "edit/Gesture.h"
 #include "edit/ViewCommands.h"
@@ -53,24 +54,6 @@ int ShownSpeed(double vrot, const QSpinBox* box)
     const double v = std::clamp(vrot, double(box->minimum()), double(box->maximum()));
     return static_cast<int>(RoundHalfEven(v));
 }
-
-// Holds the animation timer off for a modal dialog and puts it back as it
-// was, also when the command ends by an exception.
-class TimerHold {
-public:
-    explicit TimerHold(QTimer* timer) : timer_(timer), running_(timer->isActive()) { timer_->stop(); }
-    ~TimerHold()
-    {
-        if (running_)
-            timer_->start();
-    }
-    TimerHold(const TimerHold&) = delete;
-    TimerHold& operator=(const TimerHold&) = delete;
-
-private:
-    QTimer* timer_;
-    bool running_;
-};
 
 } // namespace
 
@@ -151,7 +134,7 @@ void TForm1::SelectFrame(int index)
 void TForm1::frcolMouseUp()
 {
     // The dialog's own event loop would keep the animation running behind it.
-    const TimerHold hold(Timer1);
+    const TimerPause pause(Timer1);
     const int sel = model.selframe;
     if (sel < 0 || sel >= model.nframes)
         return;

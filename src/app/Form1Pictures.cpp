@@ -1,6 +1,7 @@
 // The source picture and picture export: the "Images" page.
 #include "app/Form1.h"
 
+#include "app/TimerPause.h"
 #include "io/PictureExport.h"
 #include "io/PictureNames.h"
 #include "io/SourcePicture.h"
@@ -13,25 +14,6 @@
 #include <QTimer>
 
 namespace {
-
-// Modal dialogs run their own event loop, in which the timer would go on
-// redrawing behind them: the timer is off for the command's duration and
-// back as it was afterwards, whichever way the command ends.
-class TimerPause {
-public:
-    explicit TimerPause(QTimer* timer) : timer_(timer), wasOn_(timer->isActive()) { timer_->stop(); }
-    ~TimerPause()
-    {
-        if (wasOn_)
-            timer_->start();
-    }
-    TimerPause(const TimerPause&) = delete;
-    TimerPause& operator=(const TimerPause&) = delete;
-
-private:
-    QTimer* timer_;
-    bool wasOn_;
-};
 
 // Every picture kind this Qt can read, then everything.
 QString OpenPictureFilter()
