@@ -6,6 +6,7 @@
 #include "app/ColorSwatch.h"
 #include "app/TimerPause.h"
 #include "model/ColorValue.h"
+#include "model/Rounding.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -37,7 +38,7 @@ QLocale NumberLocale()
 int TrackPosition(double brightness, const QSlider* bar)
 {
     const double v = std::clamp(1000.0 * brightness, double(bar->minimum()), double(bar->maximum()));
-    return static_cast<int>(std::nearbyint(v)); // halves to even
+    return static_cast<int>(RoundHalfEven(v));
 }
 
 } // namespace
