@@ -15,6 +15,8 @@ PACKAGES=(
   googletest libgtest-dev libbenchmark-dev xvfb xauth
   # fuzzing (libFuzzer ships with clang's runtime)
   clang libclang-rt-dev
+  # video export: FFmpeg's libraries (H.264, VP9 and GIF encoders)
+  libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libavutil-dev
 )
 
 missing=()

@@ -1,0 +1,52 @@
+// A video file from a sequence of pictures, on FFmpeg's libraries. The
+// container and the codec follow the name's extension:
+//   .mp4   H.264 (libx264), 4:2:0, constant quality (CRF), not a bit rate;
+//   .webm  VP9 (libvpx-vp9), 4:2:0, constant quality;
+//   .gif   GIF, each frame with a palette made for it (libavfilter's
+//          palettegen / paletteuse), looping.
+// MP4 and WebM need an even width and height (4:2:0 halves both); GIF takes
+// any size.
+//
+// The file is written through a temporary file beside the target and renamed
+// over it only by a successful Finish, so a cancelled or failed export leaves
+// no half file behind and never replaces an existing file with a broken one.
+// Every failure (the folder, the encoder, the disk) is one message naming the
+// file and the cause; the writer then takes nothing more and Cancel or the
+// destructor removes the temporary file.
+#pragma once
+
+#include "io/AnimationWriter.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class VideoWriter final : public AnimationWriter {
+public:
+    enum class Kind { Mp4, WebM, Gif };
+    // The kind a file name asks for, by its extension (any case).
+    static std::optional<Kind> KindOf(const QString& fileName);
+
+    VideoWriter();
+    ~VideoWriter() override; // an unfinished video is cancelled
+    VideoWriter(const VideoWriter&) = delete;
+    VideoWriter& operator=(const VideoWriter&) = delete;
+
+    // Creates the temporary file and sets the encoder up for frames of
+    // width x height at `fps` frames a second (kMinVideoFps .. kMaxVideoFps).
+    // REQUIRES: KindOf(fileName) is set; called once.
+    QString Open(const QString& fileName, int width, int height, int fps);
+
+    // Encodes one picture (converted from whatever format it has).
+    // REQUIRES: Open succeeded; the picture is width x height.
+    QString Add(const QImage& picture) override;
+    // Flushes the encoder, ends the container and renames the temporary file
+    // over the target.
+    QString Finish() override;
+    void Cancel() override;
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
