@@ -1,7 +1,8 @@
 #include "io/PictureExport.h"
 
+#include "io/GuardedSave.h"
+
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <cstring>
 
@@ -20,15 +21,16 @@ QString WritePicture(const QImage& image, const QString& fileName)
     // RGB888 is what makes the BMP writer choose 24 bits per pixel.
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("Cannot create file \"%1\": %2.").arg(fileName, file.errorString());
-    QImageWriter writer(&file, png ? "png" : "bmp");
-    if (!writer.write(rgb)) {
-        file.cancelWriting();
+    GuardedSave save(fileName);
+    if (!save.Open())
+        return QStringLiteral("Cannot create file \"%1\": %2.").arg(fileName, save.Cause());
+    QImageWriter writer(&save.Device(), png ? "png" : "bmp");
+    // A failed write on the disk is not the writer's to report: the device
+    // takes it silently and Commit() names the cause.
+    // An encoder that gives up leaves the save uncommitted: it is discarded.
+    if (!writer.write(rgb))
         return QStringLiteral("Cannot write file \"%1\": %2.").arg(fileName, writer.errorString());
-    }
-    if (!file.commit())
-        return QStringLiteral("Cannot write file \"%1\": %2.").arg(fileName, file.errorString());
+    if (!save.Commit())
+        return QStringLiteral("Cannot write file \"%1\": %2.").arg(fileName, save.Cause());
     return {};
 }

@@ -1,9 +1,10 @@
 // Export of the panel's picture: the read-back bytes become an upright
 // picture in true colours, written as a 24-bit BMP or as PNG.
 //
-// Writing goes through a temporary file renamed over the target only when
-// the whole picture was written, so a failed write never destroys a file the
-// user had. Failures return the writer's message for the user.
+// Writing goes through GuardedSave: a temporary file renamed over the target
+// only when the whole picture is on the disk, so a failed write (a full disk
+// too) never destroys a file the user had. Failures return one message naming
+// the file and the cause.
 #pragma once
 
 #include <QImage>

@@ -1,11 +1,11 @@
 #include "io/SetupFiles.h"
 
+#include "io/GuardedSave.h"
 #include "io/SetupReader.h"
 #include "io/SetupWriter.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <string_view>
 
@@ -54,15 +54,7 @@ QString WriteSetupFile(const QString& name, const Setup& setup)
     if (const auto invalid = ValidateSetup(setup))
         return CannotSave(name, QString::fromStdString(invalid->Message()));
     const std::string bytes = WriteSetup(setup);
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly))
-        return CannotSave(name, file.errorString());
-    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
-        const QString why = file.errorString();
-        file.cancelWriting();
+    if (QString why = SaveBytes(name, bytes.data(), qint64(bytes.size())); !why.isEmpty())
         return CannotSave(name, why);
-    }
-    if (!file.commit())
-        return CannotSave(name, file.errorString());
     return {};
 }

@@ -4,9 +4,10 @@
 // `Cannot save "<file>": <reason>`.
 //
 // Reading takes the whole file first and hands it to the reader, which takes
-// all of it or nothing. Writing goes through QSaveFile: the set-up is written
-// beside the target and renamed over it, so a failed save leaves the file
-// that was there as it was. Neither function throws.
+// all of it or nothing. Writing goes through GuardedSave: the set-up is
+// written beside the target and renamed over it only once it is all on the
+// disk, so a failed save (a full disk too) leaves the file that was there as
+// it was. Neither function throws.
 #pragma once
 
 #include "io/Setup.h"

@@ -8,6 +8,8 @@
 #include "render/GrabPicture.h"
 #include "render/SourceImage.h"
 
+#include "../support/SmallDisk.h"
+
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -62,6 +64,7 @@ private slots:
     void saveAnimationWithNoPositiveCountWritesNothing_data();
     void saveAnimationWithNoPositiveCountWritesNothing();
     void saveAnimationStopsAtAFileThatCannotBeWritten();
+    void savesOnAFullDiskKeepThePicturesThatWereThere();
 
 private:
     // The picture buffer, upright.
@@ -306,6 +309,40 @@ void TestPictures::saveAnimationStopsAtAFileThatCannotBeWritten()
     QCOMPARE(dialogs->errors.size(), 1);
     QVERIFY2(dialogs->errors[0].contains("spiral002.bmp"), qPrintable(dialogs->errors[0]));
     QCOMPARE(Files(), QStringList{"spiral001.bmp"});
+}
+
+// "Save image" and "Save animation" on a full disk: the pictures the user had
+// under those names stay byte for byte, the message names the file and the
+// cause, and no temporary file is left.
+void TestPictures::savesOnAFullDiskKeepThePicturesThatWereThere()
+{
+    SmallDisk disk;
+    if (!disk.Mounted())
+        QSKIP(disk.Why().c_str());
+    const QByteArray old = "the user's picture";
+    for (const char* name : {"pic.png", "anim001.bmp"}) {
+        QFile f(QString::fromStdString(disk.File(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    QVERIFY(disk.Fill());
+
+    dialogs->saveAnswers << QString::fromStdString(disk.File("pic.png"));
+    form->butsave->click();
+    form->ud_nframe->setValue(3);
+    dialogs->saveAnswers << QString::fromStdString(disk.File("anim.bmp"));
+    form->Button9->click();
+    QCOMPARE(dialogs->errors,
+             (QStringList{"Cannot write file \"" + QString::fromStdString(disk.File("pic.png")) +
+                              "\": No space left on device.",
+                          "Cannot write file \"" + QString::fromStdString(disk.File("anim001.bmp")) +
+                              "\": No space left on device."}));
+    for (const char* name : {"pic.png", "anim001.bmp"}) {
+        QFile f(QString::fromStdString(disk.File(name)));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), old);
+    }
+    QCOMPARE(disk.Names(), (std::vector<std::string>{"anim001.bmp", "filler", "pic.png"}));
 }
 
 QTEST_MAIN(TestPictures)

@@ -12,6 +12,8 @@
 #include "io/SetupWriter.h"
 #include "render/GrabPicture.h"
 
+#include "../support/SmallDisk.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -113,6 +115,7 @@ private slots:
     void defaultSetSavesAsTheFormatDocumentShowsIt();
     void failedSaveKeepsTheFileThatWasThere_data();
     void failedSaveKeepsTheFileThatWasThere();
+    void saveOnAFullDiskKeepsTheFileThatWasThere();
     void timerIsOffWhileTheDialogsAreOpen();
 
 private:
@@ -546,6 +549,28 @@ void TestSetupFiles::failedSaveKeepsTheFileThatWasThere()
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files), (QStringList{"plain", "set.txt"}));
     // A failed command ends at once: the timer is not put back.
     QVERIFY(!form->Timer1->isActive());
+}
+
+// "Save" and "Save as..." on a full disk: the set-up file the user had stays
+// byte for byte and the message says why.
+void TestSetupFiles::saveOnAFullDiskKeepsTheFileThatWasThere()
+{
+    SmallDisk disk;
+    if (!disk.Mounted())
+        QSKIP(disk.Why().c_str());
+    const QString target = QString::fromStdString(disk.File("set.txt"));
+    const QByteArray old = "frames\r\n1\r\n";
+    WriteAll(target, old);
+    QVERIFY(disk.Fill());
+
+    dialogs->saveAnswers << target;
+    form->Saveasitem->trigger();
+    form->Saveitem->trigger(); // the name is now known: no dialog
+    QCOMPARE(dialogs->errors.size(), 2);
+    for (const QString& error : dialogs->errors)
+        QCOMPARE(error, "Cannot save \"" + QDir::toNativeSeparators(target) + "\": No space left on device");
+    QCOMPARE(ReadAll(target), old);
+    QCOMPARE(disk.Names(), (std::vector<std::string>{"filler", "set.txt"}));
 }
 
 void TestSetupFiles::timerIsOffWhileTheDialogsAreOpen()

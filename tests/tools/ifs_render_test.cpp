@@ -12,6 +12,8 @@
 #include "render/GLSetup.h"
 #include "render/HeadlessContext.h"
 
+#include "../support/SmallDisk.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -428,6 +430,53 @@ TEST_F(IfsRender, OutlinesOnlyWithTheFramesOption)
         ASSERT_EQ(Run({"--method", method, "--frames", "-o", "framed.png"}).exitCode, 0);
         EXPECT_EQ(coloured(LoadRgb(Path("plain.png"))), 0);
         EXPECT_GT(coloured(LoadRgb(Path("framed.png"))), 200);
+    }
+}
+
+// On a full disk every file the run would replace stays as it was, the run
+// fails with one line naming the file and the cause, and no temporary file
+// is left on the disk.
+TEST_F(IfsRender, FullDiskKeepsTheFilesItWouldReplace)
+{
+    SmallDisk disk;
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why();
+    const QString full = QString::fromStdString(disk.Path());
+    struct Case {
+        const char* what;
+        QStringList args; // names on the full disk start with "full/"
+        const char* target;
+        QString message;
+    } cases[] = {
+        {"set-up", {"--save-setup", "FULL/old.txt", "-o", "out.png"}, "old.txt", "Cannot save \"FULL/old.txt\""},
+        {"small PNG", {"--size", "16", "-o", "FULL/old.png"}, "old.png", "Cannot write file \"FULL/old.png\""},
+        {"small BMP", {"--size", "16", "-o", "FULL/old.bmp"}, "old.bmp", "Cannot write file \"FULL/old.bmp\""},
+        {"large PNG", {"--size", "512", "-o", "FULL/old.png"}, "old.png", "Cannot write file \"FULL/old.png\""},
+    };
+    const std::string old = "the user's file, which must survive";
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.args.replaceInStrings(QStringLiteral("FULL"), full);
+        c.message.replace(QStringLiteral("FULL"), full);
+        const QString target = QString::fromStdString(disk.File(c.target));
+        {
+            QFile f(target);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(old.data(), qint64(old.size()));
+        }
+        ASSERT_TRUE(disk.Fill());
+        QFile::remove(Path("out.png"));
+
+        const ToolRun run = Run(c.args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(OneLineMessage(run, c.message + ": No space left on device"));
+        EXPECT_EQ(ReadBytes(target), old);
+        std::vector<std::string> expected{"filler", c.target};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(disk.Names(), expected);
+        EXPECT_FALSE(Exists("out.png"));
+        disk.Empty();
+        QFile::remove(target);
     }
 }
 

@@ -1,0 +1,169 @@
+#include "io/GuardedSave.h"
+
+#include <QFileInfo>
+#include <QIODevice>
+#include <QSaveFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// Why `target` must not be replaced, or an empty string when it may be. A
+// rename over a FIFO or a device would turn that node into a plain file, and
+// writing into one directly could block or reach hardware.
+QString TargetProblem(const QString& target)
+{
+    const QFileInfo info(target); // follows symbolic links
+    if (!info.exists())
+        return {};
+    if (info.isDir())
+        return QStringLiteral("Is a directory");
+    if (!info.isFile())
+        return QStringLiteral("Not a regular file");
+    return {};
+}
+
+QString SystemCause(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
+// The device handed to writers: passes every write straight to the
+// unbuffered temporary file, remembers the first failure and from then on
+// drops the content (see the header for why it does not report it back).
+class GuardedSave::TargetDevice final : public QIODevice {
+public:
+    explicit TargetDevice(const QString& target) : file_(target) {}
+
+    bool Start(QString& cause)
+    {
+        if (!file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            cause = file_.errorString();
+            return false;
+        }
+        return open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+
+    bool Finish(QString& cause)
+    {
+        close();
+        if (failure_.isEmpty())
+            failure_ = CheckOnDisk();
+        if (!failure_.isEmpty()) {
+            cause = failure_;
+            file_.cancelWriting(); // the temporary file goes with file_
+            return false;
+        }
+        if (!file_.commit()) {
+            cause = file_.errorString();
+            return false;
+        }
+        return true;
+    }
+
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return end_; }
+
+    bool seek(qint64 pos) override
+    {
+        if (failure_.isEmpty() && !file_.seek(pos))
+            Fail(file_.errorString());
+        return QIODevice::seek(pos);
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+
+    qint64 writeData(const char* data, qint64 len) override
+    {
+        if (failure_.isEmpty()) {
+            if (file_.write(data, len) == len)
+                end_ = std::max(end_, file_.pos());
+            else
+                Fail(file_.errorString());
+        }
+        return len;
+    }
+
+private:
+    void Fail(const QString& cause) { failure_ = cause.isEmpty() ? QStringLiteral("Write error") : cause; }
+
+    // Everything written is on the disk: nothing left in a buffer, the data
+    // synced (a delayed-allocation or network file system reports here), and
+    // the file as long as what was written.
+    QString CheckOnDisk()
+    {
+        if (!file_.flush() || file_.error() != QFileDevice::NoError)
+            return file_.errorString();
+        const int fd = file_.handle();
+        if (::fdatasync(fd) != 0)
+            return SystemCause(errno);
+        struct stat st {};
+        if (::fstat(fd, &st) != 0)
+            return SystemCause(errno);
+        if (st.st_size != end_)
+            return QStringLiteral("Only %1 of %2 bytes reached the disk").arg(st.st_size).arg(end_);
+        return {};
+    }
+
+    QSaveFile file_;
+    QString failure_;
+    qint64 end_ = 0; // one past the last byte written
+};
+
+GuardedSave::GuardedSave(const QString& target) : target_(target) {}
+
+GuardedSave::~GuardedSave() = default;
+
+bool GuardedSave::Open()
+{
+    cause_.clear();
+    if (QString problem = TargetProblem(target_); !problem.isEmpty()) {
+        cause_ = problem;
+        return false;
+    }
+    auto device = std::make_unique<TargetDevice>(target_);
+    if (!device->Start(cause_))
+        return false;
+    device_ = std::move(device);
+    return true;
+}
+
+QIODevice& GuardedSave::Device()
+{
+    Q_ASSERT_X(device_, "GuardedSave::Device", "Open() first");
+    return *device_;
+}
+
+bool GuardedSave::Commit()
+{
+    if (!device_) {
+        cause_ = QStringLiteral("The file was not opened");
+        return false;
+    }
+    const std::unique_ptr<TargetDevice> device = std::move(device_);
+    return device->Finish(cause_);
+}
+
+QString GuardedSave::Cause() const
+{
+    return cause_;
+}
+
+QString SaveBytes(const QString& target, const char* bytes, qint64 size)
+{
+    GuardedSave save(target);
+    if (!save.Open())
+        return save.Cause();
+    save.Device().write(bytes, size);
+    if (!save.Commit())
+        return save.Cause();
+    return {};
+}
