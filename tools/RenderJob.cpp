@@ -14,7 +14,7 @@
 #include "render/Projection.h"
 #include "render/Refill.h"
 #include "render/WalkPicture.h"
-#include "tools/GLLimits.h"
+#include "render/GLLimits.h"
 #include "tools/SetupState.h"
 
 #include <QDir>
@@ -46,7 +46,7 @@ void DrawImageBased(const RenderOptions& options, Model& model, const RenderSett
     for (int i = 0; i < options.steps; ++i)
         renderer.Redraw(model, settings);
     if (options.steps == 0 && model.showframes)
-        DrawFrameOutlines(model);
+        DrawFrameOutlines(model, settings.PixelScale());
     renderer.Release();
 }
 

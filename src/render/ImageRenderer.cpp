@@ -75,7 +75,7 @@ void ImageRenderer::BuildScene(Model& model, const RenderSettings& settings)
     if (RenderSettings::seedPerRedraw) {
         glClear(GL_COLOR_BUFFER_BIT);
         glColor3f(1.0f, 1.0f, 1.0f);
-        DrawSeedCircle(model.fixpoint.x, model.fixpoint.y, settings.seedSize / 200.0);
+        DrawSeedCircle(model.fixpoint.x, model.fixpoint.y, settings.seedSize / 200.0, settings.PixelScale());
         CopyPictureToTexture(settings.size);
     }
     glEnable(GL_BLEND);
@@ -89,7 +89,7 @@ void ImageRenderer::BuildScene(Model& model, const RenderSettings& settings)
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
     if (model.showframes)
-        DrawFrameOutlines(model);
+        DrawFrameOutlines(model, settings.PixelScale());
     glEndList();
 }
 

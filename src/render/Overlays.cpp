@@ -32,27 +32,29 @@ void AxisStrip(const Vec2& p1, const Vec2& p0, const Vec2& p2)
     glEnd();
 }
 
-void CornerMark(const Vec2& p, bool grabbed, const RGB& col)
+void CornerMark(const Vec2& p, bool grabbed, const RGB& col, float rimWidth)
 {
     if (grabbed)
         glColor3f(1.0f, 0.0f, 0.0f);
     else
         Colour(col);
-    DrawSeedCircle(p.x, p.y, kCornerMarkRadius);
+    DrawSeedCircle(p.x, p.y, kCornerMarkRadius, rimWidth);
 }
 
 } // namespace
 
-void DrawSeedCircle(double cx, double cy, double r)
+void DrawSeedCircle(double cx, double cy, double r, float rimWidth)
 {
     glBegin(GL_TRIANGLE_FAN);
     glVertex2f(static_cast<float>(cx), static_cast<float>(cy));
     RimVertices(cx, cy, r, kSeedCircleSegments);
     glEnd();
     glColor3f(0.0f, 0.0f, 0.0f);
+    glLineWidth(rimWidth);
     glBegin(GL_LINE_STRIP);
     RimVertices(cx, cy, r, kSeedCircleSegments);
     glEnd();
+    glLineWidth(1.0f);
 }
 
 void DrawCondensationSet(const RGB& centre, const RGB& rim, double cx, double cy, double r)
@@ -67,19 +69,19 @@ void DrawCondensationSet(const RGB& centre, const RGB& rim, double cx, double cy
     glShadeModel(GL_FLAT);
 }
 
-void DrawFrameOutline(const TFrame& frame, bool isbase, bool editframes, int selpoint)
+void DrawFrameOutline(const TFrame& frame, bool isbase, bool editframes, int selpoint, float pixelScale)
 {
     const Matrix& m = frame.trans.m;
     const Vec2 p1 = MatApply(m, 1.0, 0.0);
     const Vec2 p0 = MatApply(m, 0.0, 0.0);
     const Vec2 p2 = MatApply(m, 0.0, 1.0);
-    const float width = frame.selected ? 6.0f : 4.0f;
+    const float width = (frame.selected ? 6.0f : 4.0f) * pixelScale;
 
     glLineWidth(width);
     glColor3f(0.0f, 0.0f, 0.0f);
     AxisStrip(p1, p0, p2);
 
-    glLineWidth(width - 2.0f);
+    glLineWidth(width - 2.0f * pixelScale);
     if (frame.selected)
         glColor3f(1.0f, 0.0f, 0.0f);
     else if (isbase)
@@ -90,15 +92,15 @@ void DrawFrameOutline(const TFrame& frame, bool isbase, bool editframes, int sel
 
     glLineWidth(1.0f);
     const bool pointMode = !editframes;
-    CornerMark(p0, pointMode && selpoint == 0 && frame.selected, frame.col);
+    CornerMark(p0, pointMode && selpoint == 0 && frame.selected, frame.col, pixelScale);
     if (!pointMode)
         return;
-    CornerMark(p1, selpoint == 1 && frame.selected, frame.col);
-    CornerMark(p2, selpoint == 2 && frame.selected, frame.col);
+    CornerMark(p1, selpoint == 1 && frame.selected, frame.col, pixelScale);
+    CornerMark(p2, selpoint == 2 && frame.selected, frame.col, pixelScale);
 }
 
-void DrawFrameOutlines(const Model& model)
+void DrawFrameOutlines(const Model& model, float pixelScale)
 {
     for (int i = 0; i < model.nframes; ++i)
-        DrawFrameOutline(model.frames[i], i == 0, model.editframes, model.selpoint);
+        DrawFrameOutline(model.frames[i], i == 0, model.editframes, model.selpoint, pixelScale);
 }

@@ -20,9 +20,9 @@ constexpr int kSeedCircleSegments = 12;
 constexpr int kCondensationSegments = 48;
 constexpr double kCornerMarkRadius = 0.009765625; // 5 pixels of a 512-pixel panel
 
-// A filled circle in the current colour with a black rim line.
-// Leaves the current colour black.
-void DrawSeedCircle(double cx, double cy, double r);
+// A filled circle in the current colour with a black rim line `rimWidth`
+// pixels wide. Leaves the current colour black and the line width 1.
+void DrawSeedCircle(double cx, double cy, double r, float rimWidth = 1.0f);
 
 // A disc shaded smoothly from `centre` at (cx, cy) to `rim` at radius r.
 // Leaves the shade model flat and the current colour at `rim`.
@@ -34,7 +34,10 @@ void DrawCondensationSet(const RGB& centre, const RGB& rim, double cx, double cy
 // corner marks in the frame's colour: the origin only in frame-edit mode, all
 // three in point-edit mode, where the grabbed corner (`selpoint`) of the
 // selected frame is red. Leaves the line width 1 and the current colour black.
-void DrawFrameOutline(const TFrame& frame, bool isbase, bool editframes, int selpoint);
+// Every width (the rims of the marks too) is multiplied by `pixelScale`
+// (RenderSettings::PixelScale), so a larger picture shows the same outline;
+// the marks' radius is a model distance and scales by itself.
+void DrawFrameOutline(const TFrame& frame, bool isbase, bool editframes, int selpoint, float pixelScale = 1.0f);
 
 // DrawFrameOutline for every frame in index order, the base flag on frame 0.
-void DrawFrameOutlines(const Model& model);
+void DrawFrameOutlines(const Model& model, float pixelScale = 1.0f);

@@ -12,9 +12,9 @@ void RefillPicture(RefillKind kind, const Model& model, const RenderSettings& se
     if (kind == RefillKind::SeedCircle) {
         glColor3f(1.0f, 1.0f, 1.0f);
         if (settings.style == 0)
-            DrawSeedCircle(model.fixpoint.x, model.fixpoint.y, settings.seedSize / 200.0);
+            DrawSeedCircle(model.fixpoint.x, model.fixpoint.y, settings.seedSize / 200.0, settings.PixelScale());
         else
-            DrawSeedCircle(0.0, 0.0, settings.seedSize / 50.0);
+            DrawSeedCircle(0.0, 0.0, settings.seedSize / 50.0, settings.PixelScale());
     }
     CopyPictureToTexture(settings.size);
 }

@@ -14,4 +14,10 @@ struct RenderSettings {
     bool collage = false;           // show the source picture in every frame
     int style = 0;                  // display style: 0 linear IFS, 1 Julia set, 2 random spectrum
     int size = 512;                 // side of the picture buffer in pixels
+
+    // Line widths are given for a picture of kClassicSize pixels; a larger
+    // picture draws them wider by this factor, so that it looks like the
+    // classic one, only sharper. Exactly 1 at the classic size.
+    static constexpr int kClassicSize = 512;
+    float PixelScale() const { return static_cast<float>(size) / kClassicSize; }
 };

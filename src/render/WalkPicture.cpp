@@ -2,6 +2,7 @@
 
 #include "render/GL.h"
 #include "render/Overlays.h"
+#include "render/RenderSettings.h"
 
 #include <cassert>
 
@@ -27,7 +28,7 @@ void DrawWalkPicture(const Model& model, std::span<const std::uint8_t> pixels, i
     glRasterPos2i(0, 0);
     glDrawPixels(resolution, resolution, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     if (model.showframes)
-        DrawFrameOutlines(model);
+        DrawFrameOutlines(model, static_cast<float>(resolution) / RenderSettings::kClassicSize);
     glEndList();
 
     glPopClientAttrib();

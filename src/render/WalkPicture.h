@@ -27,7 +27,8 @@ constexpr unsigned kWalkList = 33;
 
 // Compiles list 33 from `pixels` (resolution x resolution pixels of R, G, B
 // bytes, rows packed with no gap, the bottom row first) and the model's
-// outlines, then calls it. REQUIRES: pixels.size() == 3 · resolution².
+// outlines (their widths scaled by resolution / 512, as for the image-based
+// picture of that size), then calls it. REQUIRES: pixels.size() == 3 · resolution².
 void DrawWalkPicture(const Model& model, std::span<const std::uint8_t> pixels, int resolution);
 
 // Deletes list 33; call while the context is current, before it goes away.

@@ -1,4 +1,4 @@
-#include "tools/GLLimits.h"
+#include "render/GLLimits.h"
 
 #include "render/GL.h"
 
