@@ -2,6 +2,8 @@
 
 #include "app/ColorSwatch.h"
 #include "app/Splash.h"
+#include "app/SquareFit.h"
+#include "app/ViewSizeChoice.h"
 #include "model/ColorValue.h"
 
 #include <QApplication>
@@ -111,6 +113,12 @@ TForm1::TForm1(Dialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs
     ConnectWalkHandlers();
     ConnectSetupFileHandlers();
     ConnectPictureHandlers();
+    ConnectViewSizeHandlers();
+    // The window opens at its natural size, which gives the panel its classic
+    // 512 x 512, whatever the screen (a window larger than a small screen is
+    // not shrunk to fit it).
+    ensurePolished();
+    resize(sizeHint());
 }
 
 TForm1::~TForm1() = default;
@@ -130,6 +138,9 @@ void TForm1::BuildWindow()
     auto* panelLayout = new QVBoxLayout(Panel1);
     panelLayout->setContentsMargins(8, 8, 8, 8);
     GLPanel1 = Named(new TGLPanel, "GLPanel1");
+    // The panel grows and shrinks with the window; SquareFit keeps it square.
+    GLPanel1->setMinimumSize(128, 128);
+    GLPanel1->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     panelLayout->addWidget(GLPanel1);
 
     Pagecontrol1 = Named(new QTabWidget, "Pagecontrol1");
@@ -151,11 +162,10 @@ void TForm1::BuildWindow()
 
     auto* central = new QWidget;
     auto* layout = new QHBoxLayout(central);
-    layout->addWidget(Panel1, 0, Qt::AlignTop);
+    // The panel takes every pixel the window gains; the controls keep their width.
+    layout->addWidget(new SquareFit(Panel1), 1);
     layout->addLayout(controls);
     setCentralWidget(central);
-    // The panel has a fixed size, so a larger window would only add empty space.
-    this->layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void TForm1::BuildMenu()
@@ -165,6 +175,8 @@ void TForm1::BuildMenu()
     Saveitem = Named(File1->addAction(QStringLiteral("Save")), "Saveitem");
     Saveasitem = Named(File1->addAction(QStringLiteral("Save as...")), "Saveasitem");
     About1 = Named(File1->addAction(QStringLiteral("About...")), "About1");
+    View1 = Named(menuBar()->addMenu(QStringLiteral("View")), "View1");
+    View1->addMenu(viewSize->menu());
 }
 
 QWidget* TForm1::BuildRunGroup()
@@ -304,6 +316,9 @@ QWidget* TForm1::BuildViewPage()
     grid->addWidget(NewLabel("Label4", QStringLiteral("Frames:")), 1, 0);
     grid->addWidget(butsframe, 1, 1);
     grid->addWidget(butbframe, 1, 2);
+    viewSize = new ViewSizeChoice(this);
+    grid->addWidget(NewLabel("LabelViewSize", QStringLiteral("View size:")), 2, 0);
+    grid->addWidget(viewSize->comboBox(), 2, 1, 1, 3, Qt::AlignLeft);
     grid->setColumnStretch(3, 1);
     return Page("pageView", {grid});
 }

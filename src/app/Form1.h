@@ -15,6 +15,7 @@
 //   Form1Walk.cpp       the random walk (GLPanel1RedrawWalk) and display styles.
 //   Form1SetupFiles.cpp "Open...", "Save", "Save as...".
 //   Form1Pictures.cpp   the source picture and picture export.
+//   Form1ViewSize.cpp   the picture's size ("View size", the panel's resizes).
 // Each of those files defines its own Connect...Handlers(), which the
 // constructor calls once the controls exist; a handler is bound there with
 // Bind() (or Guarded() for a panel hook), so it runs through the error helper.
@@ -61,6 +62,7 @@ class QTabWidget;
 class QTimer;
 class TColorSwatch;
 class Tsplash;
+class ViewSizeChoice;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -209,6 +211,22 @@ public:
     // picture exists yet. REQUIRES: context current.
     void EnsureSourcePicture();
 
+    // ---- Picture size (Form1ViewSize.cpp) ------------------------------------------
+    // The panel grows with the window; "View size" (viewSize) says how many
+    // pixels a side the picture has. Runs when the choice changes and, with
+    // "Fit window", when the panel's size has settled: a refused size is
+    // reported and the choice, the picture and the walk stay as they were.
+    QString ViewSizeChange();
+    // The side the current choice asks for, within the driver's limits when
+    // it follows the window.
+    int WantedPictureSize() const;
+    // A picture of `size` pixels a side (no change when it already is):
+    // the walk's counts at that resolution, then the image-based iteration
+    // restarted from white, and one redraw. Returns why a size is refused,
+    // with nothing changed. REQUIRES: the context exists.
+    QString ApplyPictureSize(int size);
+    ViewSizeChoice* viewSize = nullptr;
+
     // ---- Controls, named as the program names them; tests find them by
     // objectName, which is the same. ------------------------------------------
     QFrame* Panel1 = nullptr;
@@ -222,6 +240,8 @@ public:
     QAction* Saveitem = nullptr;
     QAction* Saveasitem = nullptr;
     QAction* About1 = nullptr;
+    // Menu "View".
+    QMenu* View1 = nullptr;
 
     // The run group.
     QGroupBox* TabControl1 = nullptr;
@@ -317,6 +337,7 @@ private:
     void ConnectWalkHandlers();
     void ConnectSetupFileHandlers();
     void ConnectPictureHandlers();
+    void ConnectViewSizeHandlers();
 
     Dialogs& dialogs_;
     ImageRenderer renderer_; // display list 1, the cached scene of the image-based step

@@ -84,11 +84,14 @@ void TForm1::ConnectEditingHandlers()
 
 namespace {
 
-// The panel's logical size, not its device pixels: at a device pixel ratio
-// of 2 the event positions are still logical, 0 .. 512.
+// Relative to where the picture is shown, in logical pixels like the event
+// positions: the model point under the pointer is the same at every picture
+// size and device pixel ratio, so a drag moves a frame by the pointer's
+// model distance.
 Vec2 ModelPoint(const PanelMouseEvent& e, const TGLPanel* panel)
 {
-    return PanelToModel(e.pos.x(), e.pos.y(), panel->width(), panel->height());
+    const QRectF shown = panel->PictureRect();
+    return PanelToModel(e.pos.x() - shown.x(), e.pos.y() - shown.y(), shown.width(), shown.height());
 }
 
 } // namespace

@@ -78,7 +78,7 @@ void TForm1::Button5Click()
     if (!GLPanel1->HasContext())
         return;
     GLPanel1->MakeCurrent();
-    ClearPictureAndTexture(TGLPanel::kPictureSize);
+    ClearPictureAndTexture(GLPanel1->PictureSize());
     GLPanel1->Swap();
 }
 
@@ -111,7 +111,7 @@ void TForm1::CopySourceToTexture()
     if (!GLPanel1->HasContext())
         return;
     GLPanel1->MakeCurrent();
-    ::CopySourceToTexture(TGLPanel::kPictureSize);
+    ::CopySourceToTexture(GLPanel1->PictureSize());
     GLPanel1->Swap();
 }
 
@@ -129,7 +129,7 @@ QString TForm1::butsaveClick()
     // Read before the dialog: the picture saved is the one shown when the
     // command was given.
     GLPanel1->MakeCurrent();
-    const QImage picture = PictureFromReadBack(GrabPicture(TGLPanel::kPictureSize), TGLPanel::kPictureSize);
+    const QImage picture = PictureFromReadBack(GrabPicture(GLPanel1->PictureSize()), GLPanel1->PictureSize());
     const QString chosen = dialogs().SaveFileName(this, QStringLiteral("Save image"), SavePictureFilter(), {});
     if (chosen.isEmpty())
         return {};
@@ -151,7 +151,7 @@ QString TForm1::Button9Click()
     // redraw past the last file.
     for (int k = 1; k <= *count; ++k) {
         GLPanel1->MakeCurrent();
-        const QImage picture = PictureFromReadBack(GrabPicture(TGLPanel::kPictureSize), TGLPanel::kPictureSize);
+        const QImage picture = PictureFromReadBack(GrabPicture(GLPanel1->PictureSize()), GLPanel1->PictureSize());
         error = WritePicture(picture, AnimationFileName(chosen, k));
         if (!error.isEmpty())
             return error; // the pictures already written stay

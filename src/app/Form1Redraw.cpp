@@ -45,7 +45,7 @@ void TForm1::ConnectRedrawHandlers()
 
 void TForm1::GLPanel1GLInit()
 {
-    GLInitState(generator, TGLPanel::kPictureSize);
+    GLInitState(generator, GLPanel1->PictureSize());
     InitDefaultSet(model, generator);
     // The parts of the default set that live in widgets and the clock.
     cbfractstyle->setCurrentIndex(0);
@@ -77,7 +77,7 @@ RenderSettings TForm1::CurrentRenderSettings() const
     settings.showCondensation = cbkeepseed->isChecked();
     settings.collage = cbCollage->isChecked();
     settings.style = cbfractstyle->currentIndex();
-    settings.size = TGLPanel::kPictureSize;
+    settings.size = GLPanel1->PictureSize();
     return settings;
 }
 

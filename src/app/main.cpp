@@ -1,5 +1,6 @@
 // The ifs program: the main window, then the splash on top of it.
 #include "app/Form1.h"
+#include "app/Preferences.h"
 #include "app/QtDialogs.h"
 
 #include <QApplication>
@@ -12,7 +13,11 @@ int main(int argc, char* argv[])
 
     QtDialogs dialogs;
     TForm1 form(dialogs);
+    Preferences preferences;
+    preferences.Restore(form);
     form.show();
     form.ShowSplash();
-    return app.exec();
+    const int status = app.exec();
+    preferences.Save(form);
+    return status;
 }

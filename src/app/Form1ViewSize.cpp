@@ -1,0 +1,77 @@
+// The picture's size: the "View size" choice, the panel's resizes while it
+// follows the window, and the restart at a new size.
+#include "app/Form1.h"
+
+#include "app/ViewSizeChoice.h"
+#include "render/Refill.h"
+
+#include <algorithm>
+#include <new>
+#include <optional>
+
+void TForm1::ConnectViewSizeHandlers()
+{
+    GLPanel1->OnResized = [this] { viewSize->PanelResized(); };
+    Bind(viewSize, &ViewSizeChoice::changed, &TForm1::ViewSizeChange);
+    Bind(viewSize, &ViewSizeChoice::settled, &TForm1::ViewSizeChange);
+
+    // The first picture is made at the chosen size before anything is drawn
+    // in it, so the program starts as it would at that size, with no restart.
+    // A size the driver refuses falls back to following the window.
+    GLPanel1->OnGLInit = [this, previous = GLPanel1->OnGLInit] {
+        if (!GLPanel1->SetPictureSize(WantedPictureSize()).isEmpty()) {
+            viewSize->Revert();
+            GLPanel1->SetPictureSize(WantedPictureSize());
+        }
+        viewSize->Accept();
+        walk = RandomWalk(GLPanel1->PictureSize());
+        if (previous)
+            previous();
+    };
+}
+
+int TForm1::WantedPictureSize() const
+{
+    const int wanted = viewSize->PictureSize(GLPanel1->width(), GLPanel1->devicePixelRatioF());
+    const int largest = GLPanel1->LargestPictureSize();
+    if (viewSize->Current() == ViewSizeChoice::kFitWindow && largest > 0)
+        return std::min(wanted, largest);
+    return wanted;
+}
+
+QString TForm1::ViewSizeChange()
+{
+    if (!GLPanel1->HasContext()) {
+        // Chosen before the first show: the picture is made at that size.
+        viewSize->Accept();
+        return {};
+    }
+    const QString refused = ApplyPictureSize(WantedPictureSize());
+    if (refused.isEmpty())
+        viewSize->Accept();
+    else
+        viewSize->Revert();
+    return refused;
+}
+
+QString TForm1::ApplyPictureSize(int size)
+{
+    if (size == GLPanel1->PictureSize())
+        return {};
+    if (size > GLPanel1->LargestPictureSize())
+        return GLPanel1->SetPictureSize(size); // the driver's refusal, nothing changed
+    // Everything the new size needs is had before anything changes.
+    std::optional<RandomWalk> counts;
+    try {
+        counts.emplace(size);
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("There is not enough memory for a picture of %1 x %1 pixels.").arg(size);
+    }
+    if (QString refused = GLPanel1->SetPictureSize(size); !refused.isEmpty())
+        return refused;
+    walk = std::move(*counts);
+    GLPanel1->MakeCurrent();
+    RefillPicture(RefillKind::Refill, model, CurrentRenderSettings());
+    RedrawSequence(true);
+    return {};
+}
