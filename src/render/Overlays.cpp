@@ -54,7 +54,6 @@ void DrawSeedCircle(double cx, double cy, double r, float rimWidth)
     glBegin(GL_LINE_STRIP);
     RimVertices(cx, cy, r, kSeedCircleSegments);
     glEnd();
-    glLineWidth(1.0f);
 }
 
 void DrawCondensationSet(const RGB& centre, const RGB& rim, double cx, double cy, double r)
@@ -90,7 +89,9 @@ void DrawFrameOutline(const TFrame& frame, bool isbase, bool editframes, int sel
         glColor3f(0.8f, 0.8f, 0.8f);
     AxisStrip(p1, p0, p2);
 
-    glLineWidth(1.0f);
+    // The marks' rims: the same width for all of them, so drawing them
+    // changes the line width no more (llvmpipe pays for every change).
+    glLineWidth(pixelScale);
     const bool pointMode = !editframes;
     CornerMark(p0, pointMode && selpoint == 0 && frame.selected, frame.col, pixelScale);
     if (!pointMode)

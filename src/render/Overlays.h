@@ -21,7 +21,7 @@ constexpr int kCondensationSegments = 48;
 constexpr double kCornerMarkRadius = 0.009765625; // 5 pixels of a 512-pixel panel
 
 // A filled circle in the current colour with a black rim line `rimWidth`
-// pixels wide. Leaves the current colour black and the line width 1.
+// pixels wide. Leaves the current colour black and the line width rimWidth.
 void DrawSeedCircle(double cx, double cy, double r, float rimWidth = 1.0f);
 
 // A disc shaded smoothly from `centre` at (cx, cy) to `rim` at radius r.
@@ -33,7 +33,8 @@ void DrawCondensationSet(const RGB& centre, const RGB& rim, double cx, double cy
 // red when selected, else yellow for the base frame, else grey 0.8. Then the
 // corner marks in the frame's colour: the origin only in frame-edit mode, all
 // three in point-edit mode, where the grabbed corner (`selpoint`) of the
-// selected frame is red. Leaves the line width 1 and the current colour black.
+// selected frame is red. Leaves the line width `pixelScale` (1 for the
+// classic picture) and the current colour black.
 // Every width (the rims of the marks too) is multiplied by `pixelScale`
 // (RenderSettings::PixelScale), so a larger picture shows the same outline;
 // the marks' radius is a model distance and scales by itself.
