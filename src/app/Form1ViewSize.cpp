@@ -5,6 +5,9 @@
 #include "app/ViewSizeChoice.h"
 #include "render/Refill.h"
 
+#include <QScreen>
+#include <QWindow>
+
 #include <algorithm>
 #include <new>
 #include <optional>
@@ -25,6 +28,10 @@ void TForm1::ConnectViewSizeHandlers()
         }
         viewSize->Accept();
         walk = RandomWalk(GLPanel1->PictureSize());
+        // On another screen the device pixel ratio, and with it the fitting
+        // size, may change without any resize.
+        if (QWindow* shown = window()->windowHandle())
+            connect(shown, &QWindow::screenChanged, viewSize, &ViewSizeChoice::PanelResized, Qt::UniqueConnection);
         if (previous)
             previous();
     };

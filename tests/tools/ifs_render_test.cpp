@@ -433,6 +433,31 @@ TEST_F(IfsRender, OutlinesOnlyWithTheFramesOption)
     }
 }
 
+// A large picture's outlines are those of the 512 picture, only sharper: as
+// wide in proportion, so they cover the same share of the picture (16 times
+// the pixels at 4 times the side; outlines of unscaled width would cover 4
+// times). The maps are white, so any colour but grey is an outline.
+TEST_F(IfsRender, OutlinesScaleWithTheSize)
+{
+    const auto coloured = [](const Rgb& p) {
+        long long n = 0;
+        for (std::size_t i = 0; i < p.rgb.size(); i += 3)
+            n += p.rgb[i] != p.rgb[i + 2];
+        return n;
+    };
+    for (const char* method : {"image", "walk"}) {
+        SCOPED_TRACE(method);
+        // A few steps are enough for the outlines, which each step draws anew.
+        ASSERT_EQ(Run({"--method", method, "--frames", "--steps", "5", "-o", "small.png"}).exitCode, 0);
+        ASSERT_EQ(
+            Run({"--method", method, "--frames", "--steps", "5", "--size", "2048", "-o", "large.png"}).exitCode, 0);
+        const double ratio =
+            double(coloured(LoadRgb(Path("large.png")))) / double(coloured(LoadRgb(Path("small.png"))));
+        EXPECT_GT(ratio, 13.0);
+        EXPECT_LT(ratio, 19.0);
+    }
+}
+
 // On a full disk every file the run would replace stays as it was, the run
 // fails with one line naming the file and the cause, and no temporary file
 // is left on the disk.
