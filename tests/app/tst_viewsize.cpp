@@ -171,7 +171,8 @@ void TestViewSize::fitWindowRestartsOnceAfterTheResizesSettle()
     const int before = form->GLPanel1->PictureSize();
     for (int k = 1; k <= 6; ++k) {
         form->resize(form->size() + QSize(20, 20));
-        QTest::qWait(ViewSizeChoice::kSettleMs / 4);
+        // Well inside the settle time even on a loaded machine.
+        QTest::qWait(20);
     }
     // Still resizing: the picture has kept its size and nothing was redrawn.
     QCOMPARE(form->GLPanel1->PictureSize(), before);
