@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the set-up reader's fuzz target with clang (libFuzzer, AddressSanitizer,
+# Builds the set-up and .ifs readers' fuzz targets with clang (libFuzzer, AddressSanitizer,
 # UBSan) in build-fuzz/ and runs it briefly, starting from the committed seed
 # corpus. New inputs go to build-fuzz/corpus, never into the repository; a
 # crash leaves its input as build-fuzz/crash-* and fails the script.
@@ -25,9 +25,14 @@ fi
 
 cmake -S . -B build-fuzz -G Ninja -DIFS_GUI=OFF -DIFS_BENCH=OFF -DIFS_FUZZ=ON -DIFS_SANITIZE=ON \
       -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz --target setup_reader_fuzz
+cmake --build build-fuzz --target setup_reader_fuzz ifs_reader_fuzz
 
 mkdir -p build-fuzz/corpus
 cd build-fuzz
 ./fuzz/setup_reader_fuzz -max_total_time="$seconds" -dict=../fuzz/setup.dict -max_len=8192 \
   -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 corpus ../fuzz/corpus
+
+# The .ifs reader, from its own seed corpus and dictionary.
+mkdir -p corpus-ifs
+./fuzz/ifs_reader_fuzz -max_total_time="$seconds" -dict=../fuzz/ifs.dict -max_len=8192 \
+  -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 corpus-ifs ../fuzz/ifs_corpus
