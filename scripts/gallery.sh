@@ -12,4 +12,9 @@ for name in default fern sierpinski dragon koch maple spiral; do
   "$render" "examples/$name.txt" --size 256 -o "docs/gallery/$name-image.png"
   "$render" "examples/$name.txt" --method walk --size 256 -o "docs/gallery/$name-walk.png"
 done
+# Entries of the classic .ifs collection, fitted into the picture.
+for name in fern koch crystal levy twindragon; do
+  "$render" "examples/classic.ifs:$name" --size 256 -o "docs/gallery/ifs-$name-image.png"
+  "$render" "examples/classic.ifs:$name" --method walk --size 256 -o "docs/gallery/ifs-$name-walk.png"
+done
 echo "gallery: docs/gallery/*.png"

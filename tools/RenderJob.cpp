@@ -1,5 +1,6 @@
 #include "tools/RenderJob.h"
 
+#include "io/IfsFiles.h"
 #include "io/PictureExport.h"
 #include "io/SetupFiles.h"
 #include "model/Generator.h"
@@ -83,7 +84,12 @@ QString RunRender(const RenderOptions& options)
     std::optional<Setup> setup;
     if (!options.setupFile.isEmpty()) {
         QString error;
-        setup = ReadSetupFile(options.setupFile, error);
+        // "file.ifs" and "file.ifs:entry" name a classic .ifs entry, fitted
+        // into the picture; every other name is a set-up file.
+        QString ifsFile;
+        QString ifsEntry;
+        setup = SplitIfsArgument(options.setupFile, ifsFile, ifsEntry) ? ImportIfsFile(ifsFile, ifsEntry, error)
+                                                                       : ReadSetupFile(options.setupFile, error);
         if (!setup)
             return error;
         if (QString refused = CheckMethodDrawsStyle(options, setup->fractstyle); !refused.isEmpty())

@@ -76,7 +76,8 @@ ParsedCommandLine ParseRenderOptions(const QStringList& arguments)
     const QCommandLineOption help = parser.addHelpOption();
     Options o;
     parser.addOptions({o.output, o.method, o.steps, o.points, o.white, o.size, o.frames, o.saveSetup});
-    parser.addPositionalArgument(QStringLiteral("SETUP_FILE"), QStringLiteral("The set-up file to render."),
+    parser.addPositionalArgument(QStringLiteral("SETUP_FILE"), QStringLiteral("The set-up file to render, or an .ifs file fitted into the picture: "
+                                                "file.ifs (its first plane entry) or file.ifs:name."),
                                  QStringLiteral("[SETUP_FILE]"));
 
     ParsedCommandLine result;
