@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 
 #include "app/ColorSwatch.h"
+#include "app/IfsMenu.h"
 #include "app/Splash.h"
 #include "app/SquareFit.h"
 #include "app/ViewSizeChoice.h"
@@ -175,6 +176,7 @@ void TForm1::BuildMenu()
     Saveitem = Named(File1->addAction(QStringLiteral("Save")), "Saveitem");
     Saveasitem = Named(File1->addAction(QStringLiteral("Save as...")), "Saveasitem");
     About1 = Named(File1->addAction(QStringLiteral("About...")), "About1");
+    ifsMenu = new IfsMenu(*this, File1, About1);
     View1 = Named(menuBar()->addMenu(QStringLiteral("View")), "View1");
     View1->addMenu(viewSize->menu());
 }

@@ -51,6 +51,7 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class IfsMenu;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -162,6 +163,8 @@ public:
     // file is read, so it stays even when the file is refused), by "Save
     // as..." and by the first "Save". Never cleared.
     QString setupname;
+    // "Import .ifs...", "Export .ifs..." and "Examples" (IfsMenu.h).
+    IfsMenu* ifsMenu = nullptr;
     // The commands stop the animation timer while their dialog is open and
     // the file is read or written. After "Open..." the timer runs exactly
     // when "Animate" is ticked (a loaded file may have changed it); "Save"

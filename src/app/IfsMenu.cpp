@@ -1,0 +1,186 @@
+#include "app/IfsMenu.h"
+
+#include "app/ErrorGuard.h"
+#include "app/Form1.h"
+#include "app/IfsEntryDialog.h"
+#include "app/TimerPause.h"
+#include "io/IfsFiles.h"
+#include "io/IfsImport.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMenu>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+const QString kIfsFilter = QStringLiteral("IFS file (*.ifs *.IFS);;All files (*)");
+
+bool AllFinite(const std::vector<IfsMap>& maps)
+{
+    for (const IfsMap& m : maps)
+        for (double v : {m.a, m.b, m.c, m.d, m.e, m.f, m.p})
+            if (!std::isfinite(v))
+                return false;
+    return true;
+}
+
+} // namespace
+
+IfsMenu::IfsMenu(TForm1& form, QMenu* menu, QAction* before)
+    : QObject(&form), form_(form), chooser_(&IfsEntryDialog::Choose)
+{
+    importifsitem = new QAction(QStringLiteral("Import .ifs..."), menu);
+    importifsitem->setObjectName(QStringLiteral("importifsitem"));
+    exportifsitem = new QAction(QStringLiteral("Export .ifs..."), menu);
+    exportifsitem->setObjectName(QStringLiteral("exportifsitem"));
+    Examples1 = new QMenu(QStringLiteral("Examples"), menu);
+    Examples1->setObjectName(QStringLiteral("Examples1"));
+    menu->insertAction(before, importifsitem);
+    menu->insertAction(before, exportifsitem);
+    menu->insertMenu(before, Examples1);
+    menu->insertSeparator(before);
+    BindAction(importifsitem, [this] { return ImportIfsClick(); });
+    BindAction(exportifsitem, [this] { return ExportIfsClick(); });
+    FillExamples(ExampleFolders());
+}
+
+template <class Handler>
+void IfsMenu::BindAction(QAction* action, Handler handler)
+{
+    connect(action, &QAction::triggered, this, [this, handler] {
+        RunHandler(handler, [this](const QString& m) { form_.ReportError(m); });
+    });
+}
+
+QString IfsMenu::ImportIfsClick()
+{
+    const TimerPause pause(form_.Timer1);
+    const QString name = form_.dialogs().OpenFileName(&form_, QStringLiteral("Import .ifs file"), kIfsFilter);
+    if (name.isEmpty())
+        return {};
+    return ImportFrom(name);
+}
+
+QString IfsMenu::ImportFrom(const QString& name)
+{
+    const TimerPause pause(form_.Timer1);
+    QString error;
+    const std::optional<IfsReadResult> file = ReadIfsFile(name, error);
+    if (!file)
+        return error;
+    int index = 0;
+    if (file->entries.size() > 1) {
+        index = chooser_(&form_, *file, name);
+        if (index < 0 || index >= static_cast<int>(file->entries.size()))
+            return {};
+    }
+    return ImportEntry(name, file->entries[static_cast<std::size_t>(index)]);
+}
+
+QString IfsMenu::ImportEntry(const QString& name, const IfsEntry& entry)
+{
+    QString error;
+    const std::optional<Setup> imported = ImportIfsEntry(name, entry, error);
+    if (!imported)
+        return error;
+    // The settings stay the user's: only the frames are new.
+    Setup setup = MakeSetup(form_.model, form_.CurrentSetupControls());
+    setup.frames = imported->frames;
+    // One step: when the program gets an undo history, this is the place to
+    // record the set before and after.
+    form_.ApplySetup(setup);
+    form_.setupname.clear();
+    entryName_ = QString::fromStdString(entry.name);
+    return {};
+}
+
+QString IfsMenu::ExportIfsClick()
+{
+    const TimerPause pause(form_.Timer1);
+    if (form_.model.nframes < 2)
+        return QStringLiteral("Cannot export: the set has no maps");
+    const QString base = !form_.setupname.isEmpty() ? QFileInfo(form_.setupname).completeBaseName()
+                         : !entryName_.isEmpty()     ? entryName_
+                                                     : QStringLiteral("ifs");
+    const std::string entry = IfsEntryName(base.toStdString());
+    QString name = form_.dialogs().SaveFileName(&form_, QStringLiteral("Export .ifs file"), kIfsFilter,
+                                                QString::fromStdString(entry) + QStringLiteral(".ifs"));
+    if (name.isEmpty())
+        return {};
+    if (QFileInfo(name).suffix().isEmpty())
+        name += QStringLiteral(".ifs");
+    const std::vector<IfsMap> maps = IfsMapsFromModel(form_.model);
+    if (!AllFinite(maps))
+        return QStringLiteral("Cannot export \"%1\": the base frame is flat, so the maps have no coordinates")
+            .arg(QDir::toNativeSeparators(name));
+    return WriteIfsFile(name, WriteIfsEntry(entry, maps));
+}
+
+QString IfsMenu::OpenExample(const QString& path)
+{
+    form_.Timer1->stop();
+    const QString error = form_.LoadSetup(path);
+    if (error.isEmpty())
+        form_.setupname.clear();
+    form_.cbanimateClick();
+    return error;
+}
+
+QStringList IfsMenu::ExampleFolders()
+{
+    const QString exe = QCoreApplication::applicationDirPath();
+    return {exe + QStringLiteral("/examples"), exe + QStringLiteral("/../share/ifs/examples")};
+}
+
+void IfsMenu::FillExamples(const QStringList& folders)
+{
+    Examples1->clear();
+    for (const QString& folder : folders) {
+        const QDir dir(folder);
+        if (!dir.exists())
+            continue;
+        for (const QFileInfo& f : dir.entryInfoList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
+            QAction* a = Examples1->addAction(f.completeBaseName());
+            const QString path = f.absoluteFilePath();
+            BindAction(a, [this, path] { return OpenExample(path); });
+        }
+        const QFileInfoList ifs = dir.entryInfoList({QStringLiteral("*.ifs")}, QDir::Files, QDir::Name);
+        if (!ifs.isEmpty())
+            Examples1->addSeparator();
+        for (const QFileInfo& f : ifs)
+            AddIfsExamples(f.absoluteFilePath());
+        return;
+    }
+    Examples1->addAction(QStringLiteral("(no examples found)"))->setEnabled(false);
+}
+
+void IfsMenu::AddIfsExamples(const QString& path)
+{
+    QString error;
+    const std::optional<IfsReadResult> file = ReadIfsFile(path, error);
+    if (!file)
+        return; // a broken shipped file lists nothing rather than stopping the program
+    QMenu* sub = Examples1->addMenu(QFileInfo(path).fileName());
+    for (std::size_t k = 0; k < file->entries.size(); ++k) {
+        const IfsEntry& e = file->entries[k];
+        QAction* a = sub->addAction(QString::fromStdString(e.name));
+        a->setEnabled(!e.problem);
+        const std::string name = e.name;
+        BindAction(a, [this, path, name] {
+            QString err;
+            const std::optional<IfsReadResult> again = ReadIfsFile(path, err);
+            if (!again)
+                return err;
+            const IfsEntry* entry = FindIfsEntry(*again, name);
+            if (!entry)
+                return QStringLiteral("Cannot import \"%1\": the file has no entry \"%2\" any more")
+                    .arg(QDir::toNativeSeparators(path), QString::fromStdString(name));
+            return ImportEntry(path, *entry);
+        });
+    }
+}

@@ -1,0 +1,72 @@
+// The .ifs commands of the "File" menu and the "Examples" submenu.
+//
+// "Import .ifs..." reads a file of .ifs entries, lets the user choose one
+// when it holds several (IfsEntryDialog), fits the entry into the picture
+// and takes it over as the current frame set; every setting stays as it
+// was. "Export .ifs..." writes the current set as one entry named after the
+// set-up file (IfsImport.h says what the numbers are). "Examples" lists the
+// set-ups shipped with the program, opened like "Open...", and the entries of
+// the shipped .ifs files, imported like "Import .ifs...".
+//
+// An imported or example set is a new, unnamed set-up: the current set-up
+// name is cleared, so a following "Save" asks for a name instead of writing
+// over the file opened before (or over a shipped example).
+//
+// Each command stops the animation timer while its dialog is open. Refusals
+// come back as the message for the user and leave the set as it was.
+#pragma once
+
+#include "io/IfsFormat.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QAction;
+class QMenu;
+class QWidget;
+class TForm1;
+
+class IfsMenu : public QObject {
+    Q_OBJECT
+public:
+    // Asks for one of the file's entries: its index, or -1 for a cancel.
+    using EntryChooser = std::function<int(QWidget* parent, const IfsReadResult& file, const QString& fileName)>;
+
+    // Adds the commands to `menu`, before `before`, with the examples found
+    // in ExampleFolders().
+    IfsMenu(TForm1& form, QMenu* menu, QAction* before);
+
+    QAction* importifsitem = nullptr;
+    QAction* exportifsitem = nullptr;
+    QMenu* Examples1 = nullptr;
+
+    QString ImportIfsClick();
+    QString ExportIfsClick();
+    // Imports from the file `name`: its only importable entry, or the one
+    // the chooser returns. A cancel in the chooser changes nothing.
+    QString ImportFrom(const QString& name);
+    QString ImportEntry(const QString& name, const IfsEntry& entry);
+    // Opens a shipped set-up file as "Open..." does, without taking its name.
+    QString OpenExample(const QString& path);
+
+    // The example folders, first found first: "examples" beside the
+    // executable (the build tree), then "../share/ifs/examples" from the
+    // executable's folder (an installed program).
+    static QStringList ExampleFolders();
+    // Rebuilds "Examples" from the first of `folders` that exists.
+    void FillExamples(const QStringList& folders);
+
+    void SetEntryChooser(EntryChooser chooser) { chooser_ = std::move(chooser); }
+
+private:
+    template <class Handler>
+    void BindAction(QAction* action, Handler handler);
+    void AddIfsExamples(const QString& path);
+
+    TForm1& form_;
+    EntryChooser chooser_;
+    QString entryName_; // the last imported entry's name, for an unnamed set-up
+};
