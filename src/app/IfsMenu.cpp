@@ -59,16 +59,19 @@ void IfsMenu::BindAction(QAction* action, Handler handler)
 
 QString IfsMenu::ImportIfsClick()
 {
-    const TimerPause pause(form_.Timer1);
+    form_.Timer1->stop();
     const QString name = form_.dialogs().OpenFileName(&form_, QStringLiteral("Import .ifs file"), kIfsFilter);
-    if (name.isEmpty())
-        return {};
-    return ImportFrom(name);
+    QString error;
+    if (!name.isEmpty())
+        error = ImportFrom(name);
+    // As after "Open...": imported, refused or cancelled, the animation
+    // follows "Animate".
+    form_.cbanimateClick();
+    return error;
 }
 
 QString IfsMenu::ImportFrom(const QString& name)
 {
-    const TimerPause pause(form_.Timer1);
     QString error;
     const std::optional<IfsReadResult> file = ReadIfsFile(name, error);
     if (!file)
@@ -172,15 +175,23 @@ void IfsMenu::AddIfsExamples(const QString& path)
         a->setEnabled(!e.problem);
         const std::string name = e.name;
         BindAction(a, [this, path, name] {
-            QString err;
-            const std::optional<IfsReadResult> again = ReadIfsFile(path, err);
-            if (!again)
-                return err;
-            const IfsEntry* entry = FindIfsEntry(*again, name);
-            if (!entry)
-                return QStringLiteral("Cannot import \"%1\": the file has no entry \"%2\" any more")
-                    .arg(QDir::toNativeSeparators(path), QString::fromStdString(name));
-            return ImportEntry(path, *entry);
+            form_.Timer1->stop();
+            const QString error = ImportExample(path, name);
+            form_.cbanimateClick();
+            return error;
         });
     }
+}
+
+QString IfsMenu::ImportExample(const QString& path, const std::string& name)
+{
+    QString error;
+    const std::optional<IfsReadResult> file = ReadIfsFile(path, error);
+    if (!file)
+        return error;
+    const IfsEntry* entry = FindIfsEntry(*file, name);
+    if (!entry)
+        return QStringLiteral("Cannot import \"%1\": the file has no entry \"%2\" any more")
+            .arg(QDir::toNativeSeparators(path), QString::fromStdString(name));
+    return ImportEntry(path, *entry);
 }

@@ -12,7 +12,9 @@
 // name is cleared, so a following "Save" asks for a name instead of writing
 // over the file opened before (or over a shipped example).
 //
-// Each command stops the animation timer while its dialog is open. Refusals
+// Each command stops the animation timer while its dialog is open. The
+// imports then run it exactly when "Animate" is ticked, as "Open..." does;
+// "Export .ifs..." puts it back as it found it, as "Save" does. Refusals
 // come back as the message for the user and leave the set as it was.
 #pragma once
 
@@ -23,6 +25,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <string>
 
 class QAction;
 class QMenu;
@@ -65,6 +68,7 @@ private:
     template <class Handler>
     void BindAction(QAction* action, Handler handler);
     void AddIfsExamples(const QString& path);
+    QString ImportExample(const QString& path, const std::string& name);
 
     TForm1& form_;
     EntryChooser chooser_;

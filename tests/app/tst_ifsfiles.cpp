@@ -10,6 +10,7 @@
 #include "model/AttractorFit.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFile>
 #include <QMenu>
 #include <QRadioButton>
@@ -123,6 +124,8 @@ void TestIfsFiles::importOfAChosenEntryFitsItAndKeepsTheSettings()
     form->setupname = Path("earlier.txt");
     form->rbeqweight->setChecked(true);
     chooserAnswer = 1;
+    form->cbanimate->setChecked(true);
+    form->Timer1->stop(); // as the opened menu leaves it
     dialogs->openAnswers << path;
     form->ifsMenu->importifsitem->trigger();
 
@@ -149,6 +152,7 @@ void TestIfsFiles::importOfAChosenEntryFitsItAndKeepsTheSettings()
     QVERIFY(m.frames[1].col != m.frames[2].col);
     QVERIFY(form->rbeqweight->isChecked()); // settings are the user's
     QVERIFY(form->setupname.isEmpty());      // a new, unnamed set-up
+    QVERIFY(form->Timer1->isActive()); // as after "Open...": "Animate" is ticked
 }
 
 void TestIfsFiles::importRefusalsChangeNothing_data()
@@ -249,10 +253,13 @@ void TestIfsFiles::examplesOpenSetupsAndIfsEntries()
     }
 
     form->setupname = Path("mine.txt");
+    form->cbanimate->setChecked(true);
+    form->Timer1->stop(); // as the opened menu leaves it
     FindAction(classic->menu(), QStringLiteral("maple"))->trigger();
     QCOMPARE(dialogs->errors, QStringList());
     QCOMPARE(form->model.nframes, 5);
     QVERIFY(form->setupname.isEmpty());
+    QVERIFY(form->Timer1->isActive());
 
     form->setupname = Path("mine.txt");
     koch->trigger();
