@@ -40,5 +40,15 @@ void DrawCondensationSet(const RGB& centre, const RGB& rim, double cx, double cy
 // the marks' radius is a model distance and scales by itself.
 void DrawFrameOutline(const TFrame& frame, bool isbase, bool editframes, int selpoint, float pixelScale = 1.0f);
 
-// DrawFrameOutline for every frame in index order, the base flag on frame 0.
+// Every frame's outline as DrawFrameOutline draws them in index order, the
+// base flag on frame 0: the same pixels, a later outline over an earlier one.
+// A software rasteriser pays dearly for every separate primitive (about half
+// a millisecond each on llvmpipe), so when the bound frame buffer has a depth
+// buffer all outlines are drawn as one GL_LINES primitive per line width and
+// one GL_TRIANGLES primitive for the marks, and each part carries its place
+// in the classic order as its depth: the depth test (GEQUAL, depth buffer
+// cleared first) keeps, at every pixel, the part the classic order would have
+// drawn last. Without a depth buffer the frames are drawn one by one. Leaves
+// the depth test off, the depth function LESS, the line width `pixelScale`
+// and the current colour black.
 void DrawFrameOutlines(const Model& model, float pixelScale = 1.0f);

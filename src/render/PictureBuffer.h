@@ -1,7 +1,9 @@
 // The iteration picture's frame buffer: a square frame buffer object with an
 // RGB colour buffer and no alpha, so the destination-alpha blend factor reads
 // 1 and the copies of an iteration step add up. Every drawing command and the
-// texture copy work on it; presenting it is the caller's business.
+// texture copy work on it; presenting it is the caller's business. It also
+// has a depth buffer, which only the frame outlines use (render/Overlays.h);
+// the picture never depends on it.
 //
 // REQUIRES: a current GL context for every call, the same one for the
 // object's whole life. Destroy() must run while that context is current.
@@ -33,5 +35,6 @@ public:
 private:
     GLuint fbo_ = 0;
     GLuint colour_ = 0;
+    GLuint depth_ = 0;
     int size_ = 0;
 };

@@ -169,6 +169,61 @@ TEST_F(OverlaysTest, CondensationSetShadesFromCentreToRim)
     EXPECT_EQ(shade, GL_FLAT);
 }
 
+// Many crossing outlines, drawn all at once, give the very pixels of the
+// outlines drawn one by one in index order: a later frame's lines and marks
+// stay over an earlier one's wherever they cross, in both edit modes, with the
+// selected frame among them, at the panel's widths and at scaled ones. The
+// frames are small, turned every way and packed into the middle, so nearly
+// every outline crosses several others.
+TEST_F(OverlaysTest, AllOutlinesAtOnceMatchOneByOneToThePixel)
+{
+    std::vector<MapDef> maps;
+    for (int i = 0; i < 120; ++i) {
+        const double s = 0.05 + 0.002 * (i % 37);
+        const RGB col{(i % 3) / 2.0, (i % 5) / 4.0, (i % 7) / 6.0};
+        maps.push_back({col, Placement(s, s * 0.7, 13.0 * i, 0.2 + 0.005 * ((i * 29) % 120), 0.2 + 0.005 * ((i * 53) % 120))});
+    }
+    struct Case {
+        const char* what;
+        bool editframes;
+        int selected, selpoint;
+        float pixelScale;
+    } cases[] = {
+        {"frame mode, a map selected", true, 40, 0, 1.0f},
+        {"point mode, x end of a map grabbed", false, 77, 1, 1.0f},
+        {"point mode, base frame selected", false, 0, 2, 1.0f},
+        {"point mode, widths of a 1024-pixel picture", false, 5, 0, 2.0f},
+        {"frame mode, widths of a 768-pixel picture", true, 40, 0, 1.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseMaps(model, maps);
+        model.editframes = c.editframes;
+        model.selpoint = c.selpoint;
+        model.frames[static_cast<std::size_t>(c.selected)].selected = true;
+
+        ClearTo(kGrey);
+        for (int i = 0; i < model.nframes; ++i)
+            DrawFrameOutline(model.frames[i], i == 0, model.editframes, model.selpoint, c.pixelScale);
+        const Picture oneByOne = ReadPicture(kSize);
+
+        ClearTo(kGrey);
+        DrawFrameOutlines(model, c.pixelScale);
+        const Picture atOnce = ReadPicture(kSize);
+        EXPECT_EQ(atOnce.rgb, oneByOne.rgb);
+        EXPECT_NE(oneByOne.rgb, std::vector<std::uint8_t>(oneByOne.rgb.size(), 128)); // something was drawn
+
+        // The state the outlines promise to leave.
+        GLfloat width = 0.0f;
+        glGetFloatv(GL_LINE_WIDTH, &width);
+        EXPECT_EQ(width, c.pixelScale);
+        EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+        GLint func = 0;
+        glGetIntegerv(GL_DEPTH_FUNC, &func);
+        EXPECT_EQ(func, GL_LESS);
+    }
+}
+
 // "Show condensation set": every pass adds the disc under the copies.
 TEST_F(OverlaysTest, RendererAddsCondensationSetInEveryPass)
 {
