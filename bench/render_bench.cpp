@@ -39,7 +39,8 @@ void RandomSet(Model& model, Generator& gen, int n)
     MarkChanged(model);
 }
 
-void Run(benchmark::State& state, int maps, bool rotate, bool outlines = true)
+void Run(benchmark::State& state, int maps, bool rotate, bool outlines = true, double brightness = 0.0,
+         bool oneByOne = false)
 {
     HeadlessContext context;
     std::string error;
@@ -57,7 +58,10 @@ void Run(benchmark::State& state, int maps, bool rotate, bool outlines = true)
         RandomSet(model, gen, maps);
     model.rotanim = rotate;
     model.showframes = outlines;
+    if (brightness > 0.0)
+        model.brightness = brightness;
     ImageRenderer renderer;
+    renderer.drawCopiesOneByOne = oneByOne;
     RefillPicture(RefillKind::Refill, model, settings);
     renderer.Redraw(model, settings);
     glFinish();
@@ -78,6 +82,24 @@ void BM_Step100MapsNoOutlines(benchmark::State& state) { Run(state, 100, false, 
 // 100 maps with the rotation animation: the scene is rebuilt every redraw.
 void BM_StepAndRebuild100Maps(benchmark::State& state) { Run(state, 100, true); }
 
+// A typed brightness of 1e9: every weight channel far above 255, drawn in one
+// pass, against the plain brightness of 1 (outlines off: the copies alone).
+// The classic several draws per map are measured for the default set only: at
+// 1000 maps they take minutes a step.
+void BM_StepDefaultSetBrightness1(benchmark::State& state) { Run(state, 0, false, false, 1.0); }
+void BM_StepDefaultSetBrightness1e9(benchmark::State& state) { Run(state, 0, false, false, 1e9); }
+void BM_StepDefaultSetBrightness1e9OneByOne(benchmark::State& state) { Run(state, 0, false, false, 1e9, true); }
+void BM_Step1000MapsBrightness1(benchmark::State& state) { Run(state, 1000, false, false, 1.0); }
+void BM_Step1000MapsBrightness1e9(benchmark::State& state) { Run(state, 1000, false, false, 1e9); }
+// 1000 maps with their outlines, as the panel shows them by default.
+void BM_Step1000Maps(benchmark::State& state) { Run(state, 1000, false); }
+
+BENCHMARK(BM_StepDefaultSetBrightness1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StepDefaultSetBrightness1e9)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StepDefaultSetBrightness1e9OneByOne)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Step1000MapsBrightness1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Step1000MapsBrightness1e9)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Step1000Maps)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StepDefaultSet)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StepDefaultSetNoOutlines)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Step100Maps)->Unit(benchmark::kMillisecond)->UseRealTime();

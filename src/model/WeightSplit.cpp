@@ -24,3 +24,19 @@ std::vector<RGB> WeightSplit(const RGB& w)
     }
     return draws;
 }
+
+GatheredCopies GatherCopies(const RGB& w)
+{
+    GatheredCopies g;
+    const std::vector<RGB> draws = WeightSplit(w);
+    g.draws = static_cast<int>(draws.size());
+    for (const RGB& d : draws) {
+        for (int c = 0; c < 3; ++c) {
+            if (d[c] == 1.0)
+                ++g.whole[c];
+            else
+                g.part[c] += d[c];
+        }
+    }
+    return g;
+}

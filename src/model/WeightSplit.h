@@ -16,8 +16,22 @@
 
 #include "Frame.h"
 
+#include <array>
 #include <vector>
 
 constexpr double kMaxDrawWeight = 255.0;
 
 std::vector<RGB> WeightSplit(const RGB& w);
+
+// The same draws gathered per channel: `whole` of them at full strength (1)
+// plus the sum of the others, `part` (the last draw below 1, or a weight of
+// zero or less riding on the first draw). Copies added with saturation do not
+// care in which order they come, so a renderer that can add n full-strength
+// copies at once (and the part after them) draws the same picture as the
+// draws of WeightSplit one by one. `draws` is how many WeightSplit makes.
+struct GatheredCopies {
+    std::array<int, 3> whole{};
+    RGB part{};
+    int draws = 0;
+};
+GatheredCopies GatherCopies(const RGB& w);

@@ -8,10 +8,22 @@
 
 namespace {
 
+bool SomeMapNeedsSeveralDraws(const Model& model)
+{
+    for (int i = 1; i < model.nframes; ++i)
+        if (GatherCopies(model.frames[i].w).draws > 1)
+            return true;
+    return false;
+}
+
+} // namespace
+
 // One pass: with the clear, the result is the condensation set (if shown)
 // plus, for every map, its weight times the previous picture carried through
 // the map. The blend (ONE, DST_ALPHA) adds because the buffer has no alpha.
-void RecordPass(Model& model, const RenderSettings& settings)
+// The shader is bound only where a map needs it, so a set whose weights are at
+// most 1 is drawn with the fixed-function draws alone.
+void ImageRenderer::RecordPass(Model& model, const RenderSettings& settings)
 {
     if (RenderSettings::clearPerPass)
         glClear(GL_COLOR_BUFFER_BIT);
@@ -21,12 +33,22 @@ void RecordPass(Model& model, const RenderSettings& settings)
         glEnable(GL_TEXTURE_2D);
     }
     ComputeWeights(model);
-    for (int i = 1; i < model.nframes; ++i)
-        DrawWeightedCopy(model.frames[i].map, model.frames[i].w);
+    const bool onePass = !drawCopiesOneByOne && SomeMapNeedsSeveralDraws(model) && onePass_.program() != 0;
+    if (onePass) {
+        glUseProgram(onePass_.program());
+        for (int i = 1; i < model.nframes; ++i)
+            DrawCopyInOnePass(model.frames[i].map, model.frames[i].w);
+        glUseProgram(0);
+    } else {
+        for (int i = 1; i < model.nframes; ++i)
+            DrawWeightedCopy(model.frames[i].map, model.frames[i].w);
+    }
     // With no maps nothing was drawn from the texture: keep it.
     if (model.nframes >= 2)
         CopyPictureToTexture(settings.size);
 }
+
+namespace {
 
 // The source picture upside down in every frame (its first row is its top
 // row), the base frame included; list 34 also scales the texture matrix to
@@ -69,6 +91,12 @@ void ImageRenderer::Redraw(Model& model, const RenderSettings& settings)
 
 void ImageRenderer::BuildScene(Model& model, const RenderSettings& settings)
 {
+    // The shader is compiled outside the list (compiling is not recorded).
+    if (!settings.collage && !drawCopiesOneByOne) {
+        ComputeWeights(model);
+        if (SomeMapNeedsSeveralDraws(model))
+            onePass_.Prepare();
+    }
     glNewList(kSceneList, GL_COMPILE);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -96,4 +124,5 @@ void ImageRenderer::BuildScene(Model& model, const RenderSettings& settings)
 void ImageRenderer::Release()
 {
     glDeleteLists(kSceneList, 1);
+    onePass_.Release();
 }

@@ -4,7 +4,9 @@
 // a step are recorded once in display list 1 (the cached scene) and replayed
 // at every redraw; the list is rebuilt only when model.changed is set, so the
 // CPU work (settings, weights, their split, corners) is done only then and
-// the picture never leaves the graphics card.
+// the picture never leaves the graphics card. When some map's weight is above
+// 1, every map is drawn in one pass (render/OnePassCopies.h) where the driver
+// allows, else as the several draws of its weight split: the same picture.
 //
 // The caller owns the context and the redraw sequence: it makes the context
 // current, updates the frame rate, sets model.eqweights from the weight mode,
@@ -17,6 +19,7 @@
 #pragma once
 
 #include "model/Model.h"
+#include "render/OnePassCopies.h"
 #include "render/RenderSettings.h"
 
 #include <functional>
@@ -39,9 +42,18 @@ public:
     // weights on the way) without running it. Leaves model.changed alone.
     void BuildScene(Model& model, const RenderSettings& settings);
 
-    // Deletes the display list; call while the context is current, before it
-    // goes away.
+    // Deletes the display list and the shader; call while the context is
+    // current, before it goes away.
     void Release();
+
+    // Draws every map as the several draws of its weight split, as if the
+    // one-pass shader were not there (to hold the two against each other).
+    bool drawCopiesOneByOne = false;
+
+private:
+    void RecordPass(Model& model, const RenderSettings& settings);
+
+    OnePassCopies onePass_;
 };
 
 // The draws of one map's copy: the weight split, each part a colour followed

@@ -99,4 +99,32 @@ TEST(WeightSplit, HugeWeightsAreBoundedWhereMoreDrawsCannotChangeAPicture)
     }
 }
 
+// The whole draws and the part of each channel are the weight split's draws
+// gathered: a drawing of n full copies and the part adds what the split adds.
+TEST(WeightSplit, GatheredCopiesCountTheFullDrawsAndKeepThePart)
+{
+    const struct {
+        const char* name;
+        RGB w;
+        std::array<int, 3> whole;
+        RGB part;
+        int draws;
+    } cases[] = {
+        {"mixed", {2.5, 0.3, 0.0}, {2, 0, 0}, {0.5, 0.3, 0.0}, 3},
+        {"exactly one is a full draw", {1.0, 3.0, 0.0}, {1, 3, 0}, {0.0, 0.0, 0.0}, 3},
+        {"negative rides as a part", {1.5, -0.25, 0.0}, {1, 0, 0}, {0.5, -0.25, 0.0}, 2},
+        {"bounded at 255 full draws", {1e9, 254.5, 0.5}, {255, 254, 0}, {0.0, 0.5, 0.5}, 255},
+        {"nothing to draw", {0.0, -1.0, 0.0}, {0, 0, 0}, {0.0, 0.0, 0.0}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const GatheredCopies g = GatherCopies(c.w);
+        EXPECT_EQ(g.whole, c.whole);
+        for (int ch = 0; ch < 3; ++ch)
+            EXPECT_DOUBLE_EQ(g.part[ch], c.part[ch]) << "channel " << ch;
+        EXPECT_EQ(g.draws, c.draws);
+        EXPECT_EQ(g.draws, static_cast<int>(WeightSplit(c.w).size()));
+    }
+}
+
 } // namespace
