@@ -84,8 +84,8 @@ public:
     void GLPanel1Redraw();      // the dispatcher: image-based or random walk
     void UpdateFrameRate();     // both renderers call it first in each redraw
     RenderSettings CurrentRenderSettings() const;
-    void Timer1Timer();         // three redraws
-    void Button4Click();        // "Step": what one tick does
+    void Timer1Timer();         // up to three redraws within a frame budget (app/RedrawTick.h)
+    void Button4Click();        // "Step": three redraws
     void cbanimateClick();      // timer on exactly when "Animate" is checked
     void File1Click();          // the "File" menu opens: timer off
     void About1Click();         // "About...": "Animate" off, splash shown

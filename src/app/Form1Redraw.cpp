@@ -2,6 +2,7 @@
 // animation timer and its switches, the frame rate.
 #include "app/Form1.h"
 
+#include "app/RedrawTick.h"
 #include "app/Splash.h"
 #include "render/GLSetup.h"
 
@@ -89,13 +90,14 @@ void TForm1::UpdateFrameRate()
 
 void TForm1::Timer1Timer()
 {
-    for (int i = 0; i < 3; ++i)
-        RedrawSequence(false);
+    RedrawTick::Run([this] { RedrawSequence(false); }, [this] { return clock_.nsecsElapsed(); });
 }
 
 void TForm1::Button4Click()
 {
-    Timer1Timer();
+    // A click asked for it: the three redraws of a step, however long.
+    for (int i = 0; i < 3; ++i)
+        RedrawSequence(false);
 }
 
 void TForm1::cbanimateClick()

@@ -2,6 +2,7 @@
 // "Fps: " text, and the error helper that keeps exceptions out of Qt.
 #include "app/ErrorGuard.h"
 #include "app/FrameRate.h"
+#include "app/RedrawTick.h"
 
 #include <QtTest>
 
@@ -17,6 +18,8 @@ private slots:
     void noTimePassedLeavesTheRate();
     void runHandler_data();
     void runHandler();
+    void redrawTickKeepsToItsBudget_data();
+    void redrawTickKeepsToItsBudget();
 };
 
 void TestAppHelpers::fpsText_data()
@@ -111,6 +114,33 @@ void TestAppHelpers::runHandler()
     }
     QCOMPARE(ok, reported.isEmpty());
     QCOMPARE(shown, reported.isEmpty() ? QStringList() : QStringList{reported});
+}
+
+// A tick on a clock that only the redraws move: another redraw starts while
+// the time so far plus the last redraw's time fits in the 30 ms budget.
+void TestAppHelpers::redrawTickKeepsToItsBudget_data()
+{
+    QTest::addColumn<QList<int>>("redrawMs"); // the duration of each redraw in turn
+    QTest::addColumn<int>("redraws");
+    QTest::newRow("fast: the classic three") << QList<int>{5, 5, 5} << 3;
+    QTest::newRow("no time at all") << QList<int>{0, 0, 0} << 3;
+    QTest::newRow("three fill the budget exactly") << QList<int>{10, 10, 10} << 3;
+    QTest::newRow("a third would not fit") << QList<int>{12, 12, 12} << 2;
+    QTest::newRow("a second would not fit") << QList<int>{16, 16, 16} << 1;
+    QTest::newRow("slow: one, never none") << QList<int>{2000, 2000, 2000} << 1;
+    QTest::newRow("a redraw turns slow") << QList<int>{5, 20, 20} << 2;
+}
+
+void TestAppHelpers::redrawTickKeepsToItsBudget()
+{
+    QFETCH(QList<int>, redrawMs);
+    QFETCH(int, redraws);
+    std::int64_t now = 1'000'000'000;
+    int done = 0;
+    const int returned = RedrawTick::Run(
+        [&] { now += std::int64_t(redrawMs.value(done++, 1000)) * 1'000'000; }, [&] { return now; });
+    QCOMPARE(done, redraws);
+    QCOMPARE(returned, redraws);
 }
 
 QTEST_APPLESS_MAIN(TestAppHelpers)

@@ -14,10 +14,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -39,7 +41,8 @@ private slots:
 
     void animateSwitchesTheTimer();
     void stepMakesThreeRedraws();
-    void timerTickMakesThreeRedraws();
+    void timerTickMakesUpToThreeRedraws();
+    void clickIsHandledWithinOneSlowRedraw();
     void fileMenuStopsTheTimer();
     void splashDismissal_data();
     void splashDismissal();
@@ -379,17 +382,58 @@ void TestForm1::stepMakesThreeRedraws()
     QCOMPARE(redraws, 6);
 }
 
-void TestForm1::timerTickMakesThreeRedraws()
+// A tick makes three redraws while they fit in its frame budget, at least
+// one; once the animation is off there are no more.
+void TestForm1::timerTickMakesUpToThreeRedraws()
 {
     ShowForm();
     CountRedraws();
+    int ticks = 0;
+    connect(form->Timer1, &QTimer::timeout, form.get(), [&] { ++ticks; });
     form->cbanimate->setChecked(true);
     QTRY_VERIFY(redraws >= 6);
     form->cbanimate->setChecked(false);
-    QCOMPARE(redraws % 3, 0);
+    QVERIFY(ticks >= 1);
+    QVERIFY2(redraws >= ticks && redraws <= 3 * ticks, qPrintable(QStringLiteral("%1 redraws in %2 ticks").arg(redraws).arg(ticks)));
     const int stopped = redraws;
     QTest::qWait(30);
     QCOMPARE(redraws, stopped);
+}
+
+// A redraw slower than the tick's whole budget (as with a thousand maps on
+// a slow machine, here made slow on purpose): a click that arrives while one
+// is under way is handled as soon as it ends, not after two more.
+void TestForm1::clickIsHandledWithinOneSlowRedraw()
+{
+    ShowForm();
+    CountRedraws();
+    int clickedAt = -1;
+    int handledAt = -1;
+    auto dispatch = form->GLPanel1->OnRedraw;
+    form->GLPanel1->OnRedraw = [&, dispatch] {
+        dispatch();
+        QThread::msleep(40);
+        if (redraws == 4) {
+            // The user clicks "Animate" off while this redraw runs.
+            QCheckBox* box = form->cbanimate;
+            const QPointF at = box->rect().center();
+            const QPointF global = box->mapToGlobal(at);
+            QCoreApplication::postEvent(box, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                             Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(box, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                             Qt::NoButton, Qt::NoModifier));
+            clickedAt = redraws;
+        }
+    };
+    connect(form->cbanimate, &QCheckBox::toggled, form.get(), [&](bool on) {
+        if (!on)
+            handledAt = redraws;
+    });
+    form->cbanimate->setChecked(true);
+    QTRY_VERIFY_WITH_TIMEOUT(handledAt >= 0, 10000);
+    QCOMPARE(clickedAt, 4);
+    QCOMPARE(handledAt, clickedAt); // no redraw between the click and its handling
+    QVERIFY(!form->Timer1->isActive());
 }
 
 void TestForm1::fileMenuStopsTheTimer()
