@@ -24,6 +24,10 @@
 
 namespace {
 
+// From this side up a PNG is written with zlib's fastest level: compressing
+// at the default level took longer than drawing the picture.
+constexpr int kFastPngSize = 2048;
+
 // Only the linear style has an image-based picture; in the program the other
 // styles leave the panel as it was. A batch run says so instead of writing a
 // picture of nothing.
@@ -105,7 +109,10 @@ QString RunRender(const RenderOptions& options)
         return QStringLiteral("--size: %1 is above %2, the largest picture this OpenGL driver makes")
             .arg(options.size)
             .arg(largest);
-    if (!context.picture().Create(options.size))
+    // The depth buffer serves only the outlines: without them a large
+    // picture does not pay for another buffer of its size.
+    const auto depth = options.frames ? PictureBuffer::Depth::With : PictureBuffer::Depth::Without;
+    if (!context.picture().Create(options.size, depth))
         return QStringLiteral("the OpenGL driver refused a picture of %1 x %1 pixels").arg(options.size);
     context.picture().Bind();
 
@@ -131,6 +138,13 @@ QString RunRender(const RenderOptions& options)
     if (QString failed = GLErrorText(); !failed.isEmpty())
         return failed;
 
-    const QImage picture = PictureFromReadBack(GrabPicture(options.size), options.size);
-    return WritePicture(picture, options.output);
+    // Read straight into the image and turned upright in place: at 4096 x
+    // 4096 a zeroed buffer and a second copy cost as much as the read.
+    QImage picture(options.size, options.size, QImage::Format_RGB888);
+    if (picture.isNull())
+        return QStringLiteral("not enough memory for a picture of %1 x %1 pixels").arg(options.size);
+    GrabPictureAligned(picture.bits(), options.size);
+    picture.mirror();
+    const auto compression = options.size >= kFastPngSize ? PngCompression::Fast : PngCompression::Default;
+    return WritePicture(picture, options.output, compression);
 }

@@ -15,7 +15,7 @@ QImage PictureFromReadBack(const std::vector<unsigned char>& rgb, int size)
     return image;
 }
 
-QString WritePicture(const QImage& image, const QString& fileName)
+QString WritePicture(const QImage& image, const QString& fileName, PngCompression compression)
 {
     const bool png = fileName.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive);
     // RGB888 is what makes the BMP writer choose 24 bits per pixel.
@@ -25,6 +25,10 @@ QString WritePicture(const QImage& image, const QString& fileName)
     if (!save.Open())
         return QStringLiteral("Cannot create file \"%1\": %2.").arg(fileName, save.Cause());
     QImageWriter writer(&save.Device(), png ? "png" : "bmp");
+    // Qt's PNG writer takes zlib's level from the quality q as
+    // (100 - q) * 9 / 91: 80 is level 1, the fastest that still compresses.
+    if (png && compression == PngCompression::Fast)
+        writer.setQuality(80);
     // A failed write on the disk is not the writer's to report: the device
     // takes it silently and Commit() names the cause.
     // An encoder that gives up leaves the save uncommitted: it is discarded.

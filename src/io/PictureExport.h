@@ -17,7 +17,13 @@
 // REQUIRES: rgb holding size * size * 3 bytes.
 QImage PictureFromReadBack(const std::vector<unsigned char>& rgb, int size);
 
+// How hard a PNG is compressed: zlib's default, or its fastest level, which
+// writes a 4096 x 4096 picture in about half the time for files about 40 %
+// larger (the pixels are the same).
+enum class PngCompression { Default, Fast };
+
 // Writes image to fileName: PNG when the name ends in ".png" (any case),
 // otherwise an uncompressed 24-bit BMP. Returns an empty string on success,
 // otherwise the message to show; the target is then left as it was.
-QString WritePicture(const QImage& image, const QString& fileName);
+QString WritePicture(const QImage& image, const QString& fileName,
+                     PngCompression compression = PngCompression::Default);

@@ -10,3 +10,11 @@
 #include <vector>
 
 std::vector<unsigned char> GrabPicture(int size);
+
+// The same rows into memory the caller owns, each row padded to a multiple of
+// 4 bytes as QImage lays out its rows, so that a large picture is read
+// straight into the image that is written: no zeroed buffer and no second
+// copy in between.
+// REQUIRES: rgb holding size * RowBytes4(size) bytes.
+void GrabPictureAligned(unsigned char* rgb, int size);
+constexpr int RowBytes4(int size) { return (3 * size + 3) / 4 * 4; }

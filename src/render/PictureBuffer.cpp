@@ -1,6 +1,6 @@
 #include "render/PictureBuffer.h"
 
-bool PictureBuffer::Create(int size)
+bool PictureBuffer::Create(int size, Depth depth)
 {
     Destroy();
     GLint previous = 0;
@@ -11,15 +11,18 @@ bool PictureBuffer::Create(int size)
     // RGB8 on purpose: without alpha, GL_DST_ALPHA reads 1 and blending adds.
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, size, size);
     // The outlines keep their drawing order through the depth test.
-    glGenRenderbuffers(1, &depth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size, size);
+    if (depth == Depth::With) {
+        glGenRenderbuffers(1, &depth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size, size);
+    }
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
 
     glGenFramebuffers(1, &fbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    if (depth_ != 0)
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (complete) {
         glClearColor(0.0f, 0.0f, 0.0f, 1.0f);

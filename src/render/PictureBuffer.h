@@ -18,9 +18,11 @@ public:
     PictureBuffer& operator=(const PictureBuffer&) = delete;
     ~PictureBuffer() = default; // GL names are freed by Destroy(), never implicitly
 
-    // Makes a size x size buffer, cleared to black. False (and nothing made)
-    // when the driver refuses it.
-    bool Create(int size);
+    enum class Depth { With, Without };
+
+    // Makes a size x size buffer, cleared to black, with a depth buffer or
+    // without. False (and nothing made) when the driver refuses it.
+    bool Create(int size, Depth depth = Depth::With);
     // Frees the GL objects; safe to call when nothing was made.
     void Destroy();
 

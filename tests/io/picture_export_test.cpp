@@ -103,6 +103,24 @@ TEST_F(ExportFiles, PngByExtension)
     }
 }
 
+// The fast level changes the file, not the picture: a busy picture (which
+// the two levels pack differently) reads back the same from both.
+TEST_F(ExportFiles, FastPngHoldsTheSamePixels)
+{
+    QImage busy(512, 512, QImage::Format_RGB888);
+    for (int y = 0; y < 512; ++y)
+        for (int x = 0; x < 512; ++x)
+            busy.setPixel(x, y, qRgb((x * y) % 256, (x ^ y) % 256, (x * 7 + y * 3) % 97));
+    const QString normal = dir.filePath("normal.png");
+    const QString fast = dir.filePath("fast.png");
+    ASSERT_EQ(WritePicture(busy, normal), QString());
+    ASSERT_EQ(WritePicture(busy, fast, PngCompression::Fast), QString());
+    EXPECT_TRUE(ReadAll(fast).startsWith("\x89PNG"));
+    EXPECT_NE(ReadAll(fast), ReadAll(normal));
+    EXPECT_EQ(QImage(fast).convertToFormat(QImage::Format_RGB888), busy);
+    EXPECT_EQ(QImage(normal).convertToFormat(QImage::Format_RGB888), busy);
+}
+
 TEST_F(ExportFiles, FailedWriteReportsAndKeepsTheOldFile)
 {
     const QString path = dir.filePath("keep.bmp");
