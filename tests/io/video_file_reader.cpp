@@ -51,6 +51,7 @@ DecodedVideo DecodeVideoFile(const QString& fileName)
         if (avcodec_open2(decoder, codec, nullptr) < 0)
             out.error = QStringLiteral("cannot open the decoder");
         out.width = decoder->width;
+        out.fps = av_q2d(format->streams[stream]->avg_frame_rate);
         out.height = decoder->height;
     }
     const auto drain = [&] {

@@ -198,6 +198,43 @@ TEST(ExportAnimation, StopAfterAPictureCancelsTheWriter)
     }
 }
 
+// Pictures that replace files: a cancel puts the old files back, the end of
+// the series (finished, or stopped by a failed write) leaves the new
+// pictures and nothing moved aside.
+TEST(PictureSeries, ReplacedFilesComeBackOnlyOnCancel)
+{
+    enum class End { Cancel, Finish, Failure };
+    for (End end : {End::Cancel, End::Finish, End::Failure}) {
+        SCOPED_TRACE(int(end));
+        QTemporaryDir dir;
+        const auto name = [&](int i) { return dir.filePath(QStringLiteral("s%1.bmp").arg(i)); };
+        for (int i : {0, 1}) {
+            QFile old(name(i));
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        QDir(dir.path()).mkdir("s2.bmp"); // the third picture cannot be written
+        {
+            auto series = MakePictureSeries(name);
+            for (int i : {0, 1})
+                ASSERT_EQ(series->Add(TestPicture(16, 16, i)), QString());
+            if (end == End::Cancel)
+                series->Cancel();
+            else if (end == End::Finish)
+                EXPECT_EQ(series->Finish(), QString());
+            else
+                EXPECT_TRUE(series->Add(TestPicture(16, 16, 2)).contains("s2.bmp"));
+        }
+        EXPECT_EQ(FilesIn(dir), (QStringList{"s0.bmp", "s1.bmp"}));
+        for (int i : {0, 1}) {
+            if (end == End::Cancel)
+                EXPECT_EQ(Contents(name(i)), QByteArray("old"));
+            else
+                EXPECT_EQ(QImage(name(i)).convertToFormat(QImage::Format_RGB888), TestPicture(16, 16, i));
+        }
+    }
+}
+
 TEST(ExportAnimation, WholeSeriesOneRedrawAfterEachPicture)
 {
     QTemporaryDir dir;
