@@ -6,6 +6,7 @@
 #include "io/AnimationWriter.h"
 #include "io/VideoWriter.h"
 #include "video_file_reader.h"
+#include "../support/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,6 +122,37 @@ TEST(VideoWriter, UnfinishedVideoLeavesTheOldFileAndNoTemporary)
         }
         EXPECT_EQ(FilesIn(dir), QStringList{"old.mp4"});
         EXPECT_EQ(Contents(path), QByteArray("the user's video"));
+    }
+}
+
+// A full disk: every kind of video fails at the end with the disk's reason,
+// and the video the user had keeps its bytes.
+TEST(VideoWriter, FullDiskKeepsTheOldVideo)
+{
+    SmallDisk disk;
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why();
+    for (const char* name : {"old.mp4", "old.webm", "old.gif"}) {
+        SCOPED_TRACE(name);
+        const QString path = QString::fromStdString(disk.File(name));
+        {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("the user's video");
+        }
+        ASSERT_TRUE(disk.Fill());
+        VideoWriter writer;
+        QString error = writer.Open(path, 64, 64, 30);
+        for (int i = 0; i < 5 && error.isEmpty(); ++i)
+            error = writer.Add(TestPicture(64, 64, i));
+        if (error.isEmpty())
+            error = writer.Finish();
+        EXPECT_TRUE(error.contains(path)) << qPrintable(error);
+        EXPECT_TRUE(error.contains("No space left on device")) << qPrintable(error);
+        EXPECT_EQ(Contents(path), QByteArray("the user's video"));
+        EXPECT_EQ(disk.Names(), (std::vector<std::string>{"filler", name}));
+        disk.Empty();
+        QFile::remove(path);
     }
 }
 
