@@ -5,6 +5,7 @@
 #include "app/Splash.h"
 #include "app/SquareFit.h"
 #include "app/ViewSizeChoice.h"
+#include "io/AnimationWriter.h"
 #include "model/ColorValue.h"
 
 #include <QApplication>
@@ -288,7 +289,15 @@ QWidget* TForm1::BuildImagesPage()
     Button1 = NewButton("Button1", QStringLiteral("Default image"));
     butsave = NewButton("butsave", QStringLiteral("Save image"));
     Button9 = NewButton("Button9", QStringLiteral("Save animation"));
-    ud_nframe = NewUpDown("ud_nframe", -100, 100, 10);
+    // Up to 100,000 frames: a video makes long animations practical. Zero and
+    // negative counts stay possible; they save nothing, as they always did.
+    ud_nframe = NewUpDown("ud_nframe", -100, 100000, 10);
+    // The usual video rates; those that divide 100 are exact in a GIF, whose
+    // delays are in hundredths of a second.
+    cbfps = Named(new QComboBox, "cbfps");
+    for (int fps : {10, 12, 15, 20, 24, 25, 30, 50, 60})
+        cbfps->addItem(QString::number(fps), fps);
+    cbfps->setCurrentText(QString::number(kDefaultVideoFps));
 
     // Two columns: the source picture on the left, export on the right.
     auto* grid = new QGridLayout;
@@ -299,6 +308,7 @@ QWidget* TForm1::BuildImagesPage()
     grid->addWidget(butsave, 0, 1);
     grid->addWidget(Button9, 1, 1);
     grid->addLayout(Row({NewLabel("Label22", QStringLiteral("#frames:")), ud_nframe}), 2, 1);
+    grid->addLayout(Row({NewLabel("Labelfps", QStringLiteral("Video fps:")), cbfps}), 3, 1);
     return Page("pageImages", {grid});
 }
 

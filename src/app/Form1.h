@@ -197,7 +197,7 @@ public:
     void Button1Click();        // "Default image": MakeDefaultImage, then CopySourceToTexture
     void Button5Click();        // "Clear": panel and iteration texture black
     QString butsaveClick();     // "Save image": the picture as shown when clicked
-    QString Button9Click();     // "Save animation": "#frames:" pictures, one redraw apart
+    QString Button9Click();     // "Save animation": "#frames:" pictures, one redraw apart (SaveAnimation.h)
     // Asks for a picture file and makes display list 34 from it. A cancel
     // changes nothing; a file that cannot be read returns the message and
     // leaves the source picture and imagesrc as they were.
@@ -287,6 +287,7 @@ public:
     QPushButton* butsave = nullptr;
     QPushButton* Button9 = nullptr;
     QSpinBox* ud_nframe = nullptr;
+    QComboBox* cbfps = nullptr; // frames a second of a saved video
     // Page "View".
     QPushButton* butzoomout = nullptr;
     QPushButton* butzoomin = nullptr;

@@ -1,6 +1,7 @@
 // The source picture and picture export: the "Images" page.
 #include "app/Form1.h"
 
+#include "app/SaveAnimation.h"
 #include "app/TimerPause.h"
 #include "io/PictureExport.h"
 #include "io/PictureNames.h"
@@ -8,6 +9,7 @@
 #include "render/GrabPicture.h"
 #include "render/SourceImage.h"
 
+#include <QComboBox>
 #include <QImageReader>
 #include <QPushButton>
 #include <QSpinBox>
@@ -139,23 +141,23 @@ QString TForm1::butsaveClick()
 QString TForm1::Button9Click()
 {
     TimerPause pause(Timer1);
-    const QString chosen =
-        dialogs().SaveFileName(this, QStringLiteral("Save animation"), SavePictureFilter(), {});
+    const QString chosen = dialogs().SaveFileName(this, QStringLiteral("Save animation"), SaveAnimationFilter(), {});
     if (chosen.isEmpty() || !GLPanel1->HasContext())
         return {};
     QString error;
     const std::optional<int> count = ParseFrameCount(ud_nframe->cleanText(), &error);
     if (!count)
         return error;
-    // Each file is one redraw after the one before; the panel ends one
-    // redraw past the last file.
-    for (int k = 1; k <= *count; ++k) {
+    if (*count <= 0)
+        return {};
+    // Each picture is one redraw after the one before; the panel ends one
+    // redraw past the last picture.
+    PanelFrames panel;
+    panel.size = GLPanel1->PictureSize();
+    panel.grab = [this] {
         GLPanel1->MakeCurrent();
-        const QImage picture = PictureFromReadBack(GrabPicture(GLPanel1->PictureSize()), GLPanel1->PictureSize());
-        error = WritePicture(picture, AnimationFileName(chosen, k));
-        if (!error.isEmpty())
-            return error; // the pictures already written stay
-        RedrawSequence(true);
-    }
-    return {};
+        return PictureFromReadBack(GrabPicture(GLPanel1->PictureSize()), GLPanel1->PictureSize());
+    };
+    panel.redraw = [this] { RedrawSequence(true); };
+    return SaveAnimation(this, chosen, *count, cbfps->currentData().toInt(), panel);
 }

@@ -26,9 +26,12 @@ public:
 };
 
 // A series of pictures, picture i (0, 1, ..) written to fileName(i) at once,
-// through WritePicture (BMP, or PNG by the name). Finish has nothing left to
-// do. Cancel removes the pictures this series wrote; a file that one of them
-// replaced is gone for good, as it is when the series is written to the end.
+// through WritePicture (BMP, or PNG by the name). A file a picture replaces
+// is moved aside (".<name>.replaced" beside it) until the series ends: Cancel
+// removes the pictures written and puts those files back; Finish, or the end
+// of a series stopped by a failed write, keeps the pictures written and
+// deletes the files moved aside, so the result is what writing straight over
+// them gives.
 std::unique_ptr<AnimationWriter> MakePictureSeries(std::function<QString(int)> fileName);
 
 // The frames per second a video may have.
@@ -39,6 +42,11 @@ constexpr int kDefaultVideoFps = 30;
 // True when the name ends in a video extension (".mp4", ".webm", ".gif", any
 // case); every other name means a picture series.
 bool IsVideoFileName(const QString& fileName);
+
+// The largest side not above `side` that a video of this name takes: MP4 and
+// WebM store colour at half resolution (4:2:0) and need an even side; a GIF
+// or a picture series takes any.
+int VideoSideFor(const QString& fileName, int side);
 
 // The writer for `fileName`: a video of width x height pixels at `fps` when
 // the name is a video's, otherwise the series `seriesName` names. A video is

@@ -1,9 +1,10 @@
 #include "io/VideoWriter.h"
 
 #include "io/FFmpegError.h"
+#include "io/GuardedSave.h"
 #include "io/PaletteFilter.h"
 
-#include <QSaveFile>
+#include <QIODevice>
 
 #include <cstring>
 
@@ -61,15 +62,16 @@ void SetEncoderOptions(VideoWriter::Kind kind, AVCodecContext* enc, AVDictionary
     }
 }
 
-// The muxers write through the temporary file of a QSaveFile, so the commit
-// (rename over the target) happens only when the whole video is there.
+// The muxers write to a GuardedSave's device, so the rename over the target
+// happens only when the whole video is on the disk. The device takes every
+// write and reports a failed one (a full disk) at the commit.
 #if LIBAVFORMAT_VERSION_MAJOR >= 61
 int WriteToFile(void* opaque, const uint8_t* data, int size)
 #else
 int WriteToFile(void* opaque, uint8_t* data, int size)
 #endif
 {
-    auto* file = static_cast<QSaveFile*>(opaque);
+    auto* file = static_cast<QIODevice*>(opaque);
     return file->write(reinterpret_cast<const char*>(data), size) == size ? size : AVERROR(EIO);
 }
 
@@ -77,7 +79,7 @@ int WriteToFile(void* opaque, uint8_t* data, int size)
 // index; the temporary file is an ordinary file, so it can seek.
 int64_t SeekInFile(void* opaque, int64_t offset, int whence)
 {
-    auto* file = static_cast<QSaveFile*>(opaque);
+    auto* file = static_cast<QIODevice*>(opaque);
     if (whence & AVSEEK_SIZE)
         return file->size();
     qint64 position = -1;
@@ -104,7 +106,7 @@ constexpr int kIoBufferSize = 1 << 16;
 struct VideoWriter::State {
     Kind kind = Kind::Mp4;
     QString fileName;
-    QSaveFile file;
+    std::unique_ptr<GuardedSave> save; // set while the video is open
     int width = 0, height = 0;
     AVFormatContext* format = nullptr;
     AVIOContext* io = nullptr;
@@ -134,13 +136,8 @@ struct VideoWriter::State {
         avio_context_free(&io);
     }
 
-    // The message for a failure with FFmpeg's code `rc`; a write the file
-    // refused (a full disk) is reported with the file's own reason.
-    QString Fail(int rc)
-    {
-        const QString cause = file.error() != QFileDevice::NoError ? file.errorString() : FFmpegErrorText(rc);
-        return Fail(cause);
-    }
+    // The message for a failure with FFmpeg's code `rc`.
+    QString Fail(int rc) { return Fail(FFmpegErrorText(rc)); }
     QString Fail(const QString& cause)
     {
         if (failure.isEmpty())
@@ -198,7 +195,7 @@ QString VideoWriter::State::OpenContainer()
 {
     auto* buffer = static_cast<unsigned char*>(av_malloc(kIoBufferSize));
     if (buffer)
-        io = avio_alloc_context(buffer, kIoBufferSize, 1, &file, nullptr, WriteToFile, SeekInFile);
+        io = avio_alloc_context(buffer, kIoBufferSize, 1, &save->Device(), nullptr, WriteToFile, SeekInFile);
     if (!io) {
         av_free(buffer);
         return Fail(AVERROR(ENOMEM));
@@ -288,13 +285,12 @@ QString VideoWriter::Open(const QString& fileName, int width, int height, int fp
     // CPU features); only real errors should reach the terminal.
     av_log_set_level(AV_LOG_ERROR);
 
-    // Unlike QSaveFile, a direct write would destroy the old file on failure.
-    s.file.setDirectWriteFallback(false);
-    s.file.setFileName(fileName);
-    if (!s.file.open(QIODevice::WriteOnly)) {
-        s.failure = QStringLiteral("Cannot create file \"%1\": %2.").arg(fileName, s.file.errorString());
+    auto save = std::make_unique<GuardedSave>(fileName);
+    if (!save->Open()) {
+        s.failure = QStringLiteral("Cannot create file \"%1\": %2.").arg(fileName, save->Cause());
         return s.failure;
     }
+    s.save = std::move(save);
     s.open = true;
     const int rc = avformat_alloc_output_context2(&s.format, nullptr, Info(s.kind).container, nullptr);
     QString error = rc < 0 ? s.Fail(rc) : QString();
@@ -362,8 +358,9 @@ QString VideoWriter::Finish()
     }
     s.Release();
     s.open = false;
-    if (!s.file.commit())
-        return s.Fail(s.file.errorString());
+    const std::unique_ptr<GuardedSave> save = std::move(s.save);
+    if (!save->Commit())
+        return s.Fail(save->Cause());
     return {};
 }
 
@@ -371,10 +368,6 @@ void VideoWriter::Cancel()
 {
     State& s = *s_;
     s.Release();
-    if (s.open) {
-        // A commit after cancelWriting removes the temporary file at once.
-        s.file.cancelWriting();
-        s.file.commit();
-        s.open = false;
-    }
+    s.save.reset(); // uncommitted: the temporary file goes, the target stays
+    s.open = false;
 }

@@ -7,9 +7,10 @@
 // MP4 and WebM need an even width and height (4:2:0 halves both); GIF takes
 // any size.
 //
-// The file is written through a temporary file beside the target and renamed
-// over it only by a successful Finish, so a cancelled or failed export leaves
-// no half file behind and never replaces an existing file with a broken one.
+// The file is written through GuardedSave (a temporary file beside the
+// target, renamed over it only by a successful Finish once every byte is on
+// the disk), so a cancelled or failed export, a full disk included, leaves no
+// half file behind and never replaces an existing file with a broken one.
 // Every failure (the folder, the encoder, the disk) is one message naming the
 // file and the cause; the writer then takes nothing more and Cancel or the
 // destructor removes the temporary file.

@@ -23,8 +23,9 @@ QString ScriptedDialogs::OpenFileName(QWidget*, const QString& title, const QStr
     return Next(openAnswers, QStringLiteral("open: ") + title);
 }
 
-QString ScriptedDialogs::SaveFileName(QWidget*, const QString& title, const QString&, const QString&)
+QString ScriptedDialogs::SaveFileName(QWidget*, const QString& title, const QString& filter, const QString&)
 {
+    saveFilters << filter;
     return Next(saveAnswers, QStringLiteral("save: ") + title);
 }
 

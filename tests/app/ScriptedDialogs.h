@@ -24,6 +24,7 @@ public:
     QStringList asked;       // "open: <title>", "save: <title>", "colour", "message", "error"
     QList<QColor> colourInitials;  // the colour each colour question started from
     QStringList unanswered;  // questions that found no scripted answer
+    QStringList saveFilters; // the file-type filter of each save question
 
     // Runs while a dialog is "open" (before it answers): lets a test look at
     // the program's state behind a modal dialog, such as the timer.

@@ -222,7 +222,7 @@ void TestForm1::startUpState_data()
     control("butsave", "Images", "text", "Save image");
     control("Button9", "Images", "text", "Save animation");
     control("Label22", "Images", "text", "#frames:");
-    upDown("ud_nframe", "Images", 10, -100, 100);
+    upDown("ud_nframe", "Images", 10, -100, 100000);
 
     // Page "View".
     control("Label5", "View", "text", "Zoom:");

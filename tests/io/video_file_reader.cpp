@@ -12,15 +12,23 @@ extern "C" {
 
 namespace {
 
+// swscale's vector code may write past the end of a row of odd width, so it
+// converts into FFmpeg's own aligned buffer, copied row by row after.
 QImage ToImage(const AVFrame* frame)
 {
-    QImage image(frame->width, frame->height, QImage::Format_RGB888);
-    SwsContext* sws = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
-                                     frame->height, AV_PIX_FMT_RGB24, SWS_BICUBIC, nullptr, nullptr, nullptr);
-    uint8_t* planes[] = {image.bits()};
-    const int strides[] = {int(image.bytesPerLine())};
-    sws_scale(sws, frame->data, frame->linesize, 0, frame->height, planes, strides);
+    const int w = frame->width, h = frame->height;
+    uint8_t* planes[4] = {};
+    int strides[4] = {};
+    if (av_image_alloc(planes, strides, w, h + 1, AV_PIX_FMT_RGB24, 64) < 0)
+        return {};
+    SwsContext* sws = sws_getContext(w, h, AVPixelFormat(frame->format), w, h, AV_PIX_FMT_RGB24, SWS_BICUBIC,
+                                     nullptr, nullptr, nullptr);
+    sws_scale(sws, frame->data, frame->linesize, 0, h, planes, strides);
     sws_freeContext(sws);
+    QImage image(w, h, QImage::Format_RGB888);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(image.scanLine(y), planes[0] + std::ptrdiff_t(y) * strides[0], std::size_t(w) * 3);
+    av_freep(&planes[0]);
     return image;
 }
 
@@ -51,6 +59,7 @@ DecodedVideo DecodeVideoFile(const QString& fileName)
         if (avcodec_open2(decoder, codec, nullptr) < 0)
             out.error = QStringLiteral("cannot open the decoder");
         out.width = decoder->width;
+        out.fps = av_q2d(format->streams[stream]->avg_frame_rate);
         out.height = decoder->height;
     }
     const auto drain = [&] {

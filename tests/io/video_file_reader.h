@@ -13,6 +13,7 @@ struct DecodedVideo {
     QString container;         // libavformat's name for what it found
     QString codec;             // the decoder's name
     int width = 0, height = 0;
+    double fps = 0;            // the stream's average frame rate
     std::vector<QImage> frames;
 };
 

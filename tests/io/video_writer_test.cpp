@@ -6,6 +6,7 @@
 #include "io/AnimationWriter.h"
 #include "io/VideoWriter.h"
 #include "video_file_reader.h"
+#include "../support/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -124,6 +125,37 @@ TEST(VideoWriter, UnfinishedVideoLeavesTheOldFileAndNoTemporary)
     }
 }
 
+// A full disk: every kind of video fails at the end with the disk's reason,
+// and the video the user had keeps its bytes.
+TEST(VideoWriter, FullDiskKeepsTheOldVideo)
+{
+    SmallDisk disk;
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why();
+    for (const char* name : {"old.mp4", "old.webm", "old.gif"}) {
+        SCOPED_TRACE(name);
+        const QString path = QString::fromStdString(disk.File(name));
+        {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("the user's video");
+        }
+        ASSERT_TRUE(disk.Fill());
+        VideoWriter writer;
+        QString error = writer.Open(path, 64, 64, 30);
+        for (int i = 0; i < 5 && error.isEmpty(); ++i)
+            error = writer.Add(TestPicture(64, 64, i));
+        if (error.isEmpty())
+            error = writer.Finish();
+        EXPECT_TRUE(error.contains(path)) << qPrintable(error);
+        EXPECT_TRUE(error.contains("No space left on device")) << qPrintable(error);
+        EXPECT_EQ(Contents(path), QByteArray("the user's video"));
+        EXPECT_EQ(disk.Names(), (std::vector<std::string>{"filler", name}));
+        disk.Empty();
+        QFile::remove(path);
+    }
+}
+
 TEST(VideoWriter, RefusalsGiveOneMessageNamingTheFile)
 {
     QTemporaryDir dir;
@@ -195,6 +227,43 @@ TEST(ExportAnimation, StopAfterAPictureCancelsTheWriter)
         EXPECT_EQ(redraws, 2);
         EXPECT_EQ(asked, (QList<int>{1, 2}));
         EXPECT_TRUE(FilesIn(dir).isEmpty()) << qPrintable(FilesIn(dir).join(' '));
+    }
+}
+
+// Pictures that replace files: a cancel puts the old files back, the end of
+// the series (finished, or stopped by a failed write) leaves the new
+// pictures and nothing moved aside.
+TEST(PictureSeries, ReplacedFilesComeBackOnlyOnCancel)
+{
+    enum class End { Cancel, Finish, Failure };
+    for (End end : {End::Cancel, End::Finish, End::Failure}) {
+        SCOPED_TRACE(int(end));
+        QTemporaryDir dir;
+        const auto name = [&](int i) { return dir.filePath(QStringLiteral("s%1.bmp").arg(i)); };
+        for (int i : {0, 1}) {
+            QFile old(name(i));
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        QDir(dir.path()).mkdir("s2.bmp"); // the third picture cannot be written
+        {
+            auto series = MakePictureSeries(name);
+            for (int i : {0, 1})
+                ASSERT_EQ(series->Add(TestPicture(16, 16, i)), QString());
+            if (end == End::Cancel)
+                series->Cancel();
+            else if (end == End::Finish)
+                EXPECT_EQ(series->Finish(), QString());
+            else
+                EXPECT_TRUE(series->Add(TestPicture(16, 16, 2)).contains("s2.bmp"));
+        }
+        EXPECT_EQ(FilesIn(dir), (QStringList{"s0.bmp", "s1.bmp"}));
+        for (int i : {0, 1}) {
+            if (end == End::Cancel)
+                EXPECT_EQ(Contents(name(i)), QByteArray("old"));
+            else
+                EXPECT_EQ(QImage(name(i)).convertToFormat(QImage::Format_RGB888), TestPicture(16, 16, i));
+        }
     }
 }
 
