@@ -2,7 +2,9 @@
 // animation timer and its switches, the frame rate.
 #include "app/Form1.h"
 
+#include "app/FrameNumbersPanel.h"
 #include "app/Splash.h"
+#include "app/UndoHistory.h"
 #include "render/GLSetup.h"
 
 #include <QCheckBox>
@@ -57,6 +59,8 @@ void TForm1::RedrawSequence(bool markChanged)
     if (markChanged)
         MarkChanged(model);
     GLPanel1->Redraw(); // MakeCurrent, OnRedraw (GLPanel1Redraw), Swap
+    frameNumbers->RequestRefresh();
+    history->SyncWindow();
 }
 
 void TForm1::GLPanel1Redraw()

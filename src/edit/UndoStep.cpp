@@ -15,13 +15,16 @@ bool SameBytes(const T& a, const T& b)
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-// Every stored value of a frame but its selection mark (kept apart, so a
-// change of selection alone does not count as a change of the frame).
+// Every value of a frame that the user's edits set. Not compared: the
+// selection mark (kept apart, so a change of selection alone does not count
+// as a change of the frame) and the weights, area and walk probability,
+// which the renderers derive afresh from the colours and maps (the first
+// redraw after start computes them, which is no edit). A step still keeps
+// and restores them with the rest of the frame.
 bool SameFrame(const TFrame& a, const TFrame& b)
 {
-    return SameBytes(a.col, b.col) && SameBytes(a.col2, b.col2) && SameBytes(a.w, b.w)
-        && SameBytes(a.trans.m, b.trans.m) && SameBytes(a.trans.inv, b.trans.inv) && SameBytes(a.map, b.map)
-        && SameBytes(a.vrot, b.vrot) && SameBytes(a.area, b.area) && SameBytes(a.prob, b.prob);
+    return SameBytes(a.col, b.col) && SameBytes(a.col2, b.col2) && SameBytes(a.trans.m, b.trans.m)
+        && SameBytes(a.trans.inv, b.trans.inv) && SameBytes(a.map, b.map) && SameBytes(a.vrot, b.vrot);
 }
 
 bool SameOptionalFrame(const std::optional<TFrame>& a, const std::optional<TFrame>& b)
@@ -41,7 +44,7 @@ bool SameMatrices(const std::vector<Matrix>& a, const std::vector<Matrix>& b)
 bool SameContent(const StepSettings& a, const StepSettings& b)
 {
     return a.nframes == b.nframes && SameBytes(a.fixpoint.x, b.fixpoint.x) && SameBytes(a.fixpoint.y, b.fixpoint.y)
-        && SameBytes(a.brightness, b.brightness) && a.eqweights == b.eqweights && a.showframes == b.showframes
+        && SameBytes(a.brightness, b.brightness) && a.showframes == b.showframes
         && SameMatrices(a.basestack, b.basestack) && SameBytes(a.juliac, b.juliac) && a.meshsize == b.meshsize
         && a.warpmesh == b.warpmesh && SameBytes(a.seedcol, b.seedcol) && a.window.fractstyle == b.window.fractstyle
         && a.window.keepseed == b.window.keepseed && a.window.equiprob == b.window.equiprob;
@@ -53,7 +56,6 @@ StepSettings Settings(const EditState& s)
     out.nframes = static_cast<int>(s.frames.size());
     out.fixpoint = s.fixpoint;
     out.brightness = s.brightness;
-    out.eqweights = s.eqweights;
     out.showframes = s.showframes;
     out.basestack = s.basestack;
     out.juliac = s.juliac;
@@ -75,7 +77,7 @@ void Restore(Model& model, WindowSettings& window, const StepSettings& s)
     model.nframes = s.nframes;
     model.fixpoint = s.fixpoint;
     model.brightness = s.brightness;
-    model.eqweights = s.eqweights;
+    model.eqweights = s.window.equiprob;
     model.showframes = s.showframes;
     model.nbase = static_cast<int>(s.basestack.size());
     std::copy(s.basestack.begin(), s.basestack.end(), model.basestack.begin() + 1);
@@ -100,7 +102,6 @@ EditState CaptureState(const Model& model, const WindowSettings& window)
     s.frames.assign(model.frames.begin(), model.frames.begin() + model.nframes);
     s.fixpoint = model.fixpoint;
     s.brightness = model.brightness;
-    s.eqweights = model.eqweights;
     s.showframes = model.showframes;
     s.basestack.assign(model.basestack.begin() + 1, model.basestack.begin() + 1 + model.nbase);
     s.juliac = model.juliac;

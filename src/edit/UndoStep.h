@@ -9,8 +9,10 @@
 // Replacing the whole set (opening a file, importing one) is the same kind of
 // step: every frame differs, so every frame is kept.
 //
-// What a step covers: the frames (placements, maps, colours, rotation speeds
-// and the derived weights), the number of frames, the attractor point, the
+// What a step covers: the frames (placements, maps, colours, rotation speeds;
+// the weights, area and walk probability that the renderers derive from
+// them are kept and restored with each frame it holds, but a change of
+// those alone is no change), the number of frames, the attractor point, the
 // brightness, the weight mode, "Show frames", the base stack, the Julia
 // settings, the condensation colours, the selection, and the settings that
 // live in the window's controls (WindowSettings). What it leaves
@@ -32,8 +34,9 @@
 struct WindowSettings {
     int fractstyle = 0;    // item of the display-style list, -1 none
     bool keepseed = false; // "Show condensation set"
-    bool equiprob = false; // "weights / frame" is selected; the model's
-                           // eqweights follows it only at the next redraw
+    bool equiprob = false; // "weights / frame" is selected: the weight mode.
+                           // The model's eqweights follows it at each redraw;
+                           // ApplyStep sets it at once.
 };
 
 // The whole recorded state at one moment. Frames 0 .. nframes-1 only.
@@ -41,7 +44,6 @@ struct EditState {
     std::vector<TFrame> frames;
     Vec2 fixpoint;
     double brightness = 1.0;
-    bool eqweights = false;
     bool showframes = true;
     std::vector<Matrix> basestack; // basestack[1 .. nbase] of the model, in order
     std::array<double, 2> juliac{};
@@ -69,7 +71,6 @@ struct StepSettings {
     int nframes = 0;
     Vec2 fixpoint;
     double brightness = 1.0;
-    bool eqweights = false;
     bool showframes = true;
     std::vector<Matrix> basestack;
     std::array<double, 2> juliac{};
@@ -98,7 +99,8 @@ bool ChangesContent(const UndoStep& step);
 enum class StepDirection { Undo, Redo };
 
 // Puts the model (and `window`) into the state before the step (Undo) or
-// after it (Redo), and marks the model changed. Slots beyond the new frame
+// after it (Redo), with the model's eqweights set from the window's weight
+// mode, and marks the model changed. Slots beyond the new frame
 // count are left as they are; they are not in use.
 void ApplyStep(Model& model, WindowSettings& window, const UndoStep& step, StepDirection direction);
 
