@@ -13,6 +13,10 @@
 
 class QWidget;
 
+// The answers to "Save changes to NAME?". Cancel is the value-initialised
+// answer, as a closed question box means.
+enum class SaveChoice { Cancel, Save, Discard };
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -29,4 +33,6 @@ public:
     virtual void ShowMessage(QWidget* parent, const QString& text) = 0;
     // Tells the user that a command failed and why.
     virtual void ShowError(QWidget* parent, const QString& text) = 0;
+    // "Save changes to `name`?" with Save, Discard and Cancel.
+    virtual SaveChoice AskSaveChanges(QWidget* parent, const QString& name) = 0;
 };

@@ -106,6 +106,7 @@ TForm1::TForm1(Dialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs
 
     BuildWindow();
     BuildMenu();
+    ConnectHistoryHandlers(); // before any handler is bound: they record through it
     splash = new Tsplash(this);
     FormCreate();
 

@@ -16,6 +16,9 @@
 //   Form1SetupFiles.cpp "Open...", "Save", "Save as...".
 //   Form1Pictures.cpp   the source picture and picture export.
 //   Form1ViewSize.cpp   the picture's size ("View size", the panel's resizes).
+//   Form1History.cpp    undo and redo (TUndoHistory), the "Edit" menu, the
+//                       title's "*", "Save changes?", the frame numbers
+//                       panel and the keyboard nudges.
 // Each of those files defines its own Connect...Handlers(), which the
 // constructor calls once the controls exist; a handler is bound there with
 // Bind() (or Guarded() for a panel hook), so it runs through the error helper.
@@ -24,6 +27,9 @@
 // GLPanel1MouseMove). Those that serve twin controls take the sender.
 // Check boxes are bound on `toggled`, so a change from code fires the
 // handler as a click does; spin boxes on valueChanged.
+//
+// Every bound handler runs through RecordAction: a control that changes the
+// set-up (StepNames.h) records its change as one undo step.
 //
 // Errors: a handler reports a failure by throwing (std::exception) or by
 // returning a non-empty QString; RunHandler (ErrorGuard.h) catches it and
@@ -36,6 +42,7 @@
 #include "app/ErrorGuard.h"
 #include "app/FrameRate.h"
 #include "app/ImageSource.h"
+#include "edit/UndoStep.h"
 #include "io/Setup.h"
 #include "model/Generator.h"
 #include "model/Model.h"
@@ -46,8 +53,12 @@
 #include <QElapsedTimer>
 #include <QMainWindow>
 
+#include <functional>
+
 class QAction;
 class QCheckBox;
+class QCloseEvent;
+class QDockWidget;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -62,6 +73,8 @@ class QSpinBox;
 class QTabWidget;
 class QTimer;
 class TColorSwatch;
+class TFrameNumbersPanel;
+class TUndoHistory;
 class Tsplash;
 class ViewSizeChoice;
 
@@ -108,6 +121,7 @@ public:
     // handler writes one of them, brupdating keeps the other's handler quiet.
     bool brupdating = false;
     void ShowBrightness();                   // eddim := brightness, 15 significant digits
+    void ShowBrightnessControls();           // eddim and tbdim show brightness; no handler runs
     void butdimClick(QObject* sender);       // "Dim" / "Brighter": × 0.999 or ÷ 0.999
     void tbdimChange();                      // brightness := position / 1000, redraw
     QString eddimChange();                   // brightness := the number typed
@@ -230,6 +244,24 @@ public:
     QString ApplyPictureSize(int size);
     ViewSizeChoice* viewSize = nullptr;
 
+    // ---- Undo history, unsaved work, frame numbers (Form1History.cpp) -----------
+    TUndoHistory* history = nullptr;
+    // The "Edit" menu, made on first use; Undo and Redo come first in it.
+    QMenu* EditMenu();
+    // Asks "Save changes to NAME?" when the set differs from the one last
+    // opened or saved. True when the caller may go on (saved, discarded, or
+    // nothing to save); false after Cancel or a save that failed or was
+    // cancelled. Every command that replaces or leaves the set calls it.
+    bool MaybeSaveChanges();
+    // "NAME - IFS", with "*" after the name while there is unsaved work;
+    // "IFS" for a new, unchanged set.
+    void UpdateTitle();
+    // Runs `run` as `control`'s change: one undo step when the control records one.
+    void RecordAction(QObject* control, const std::function<void()>& run);
+    WindowSettings CurrentWindowSettings() const;
+    // After undo or redo: the controls show the restored state, the panel redraws.
+    void ShowRestoredState(const WindowSettings& window);
+
     // ---- Controls, named as the program names them; tests find them by
     // objectName, which is the same. ------------------------------------------
     QFrame* Panel1 = nullptr;
@@ -245,6 +277,13 @@ public:
     QAction* About1 = nullptr;
     // Menu "View".
     QMenu* View1 = nullptr;
+
+    // Menu "Edit" and the frame numbers panel.
+    QMenu* Edit1 = nullptr;
+    QAction* Undo1 = nullptr;
+    QAction* Redo1 = nullptr;
+    QDockWidget* FrameNumbersDock = nullptr;
+    TFrameNumbersPanel* frameNumbers = nullptr;
 
     // The run group.
     QGroupBox* TabControl1 = nullptr;
@@ -308,6 +347,10 @@ public:
     QLabel* labniter = nullptr;  // hidden
     QLabel* labmx = nullptr;     // hidden
 
+protected:
+    // Closing the window with unsaved work asks first; Cancel keeps it open.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     // ---- Building (Form1.cpp) ----------------------------------------------------
     void BuildWindow();
@@ -342,6 +385,7 @@ private:
     void ConnectSetupFileHandlers();
     void ConnectPictureHandlers();
     void ConnectViewSizeHandlers();
+    void ConnectHistoryHandlers();
 
     Dialogs& dialogs_;
     ImageRenderer renderer_; // display list 1, the cached scene of the image-based step
@@ -352,8 +396,10 @@ private:
 template <class Sender, class Signal, class Result>
 void TForm1::Bind(Sender* sender, Signal signal, Result (TForm1::*handler)())
 {
-    connect(sender, signal, this, [this, handler] {
-        RunHandler([this, handler] { return (this->*handler)(); }, [this](const QString& m) { ReportError(m); });
+    connect(sender, signal, this, [this, sender, handler] {
+        RecordAction(sender, [this, handler] {
+            RunHandler([this, handler] { return (this->*handler)(); }, [this](const QString& m) { ReportError(m); });
+        });
     });
 }
 
@@ -361,8 +407,10 @@ template <class Sender, class Signal, class Result>
 void TForm1::Bind(Sender* sender, Signal signal, Result (TForm1::*handler)(QObject*))
 {
     connect(sender, signal, this, [this, sender, handler] {
-        RunHandler([this, sender, handler] { return (this->*handler)(sender); },
-                   [this](const QString& m) { ReportError(m); });
+        RecordAction(sender, [this, sender, handler] {
+            RunHandler([this, sender, handler] { return (this->*handler)(sender); },
+                       [this](const QString& m) { ReportError(m); });
+        });
     });
 }
 

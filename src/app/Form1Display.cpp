@@ -66,6 +66,14 @@ void TForm1::ShowBrightness()
     eddim->setText(NumberLocale().toString(model.brightness, 'g', 15));
 }
 
+void TForm1::ShowBrightnessControls()
+{
+    brupdating = true;
+    ShowBrightness();
+    tbdim->setValue(TrackPosition(model.brightness, tbdim));
+    brupdating = false;
+}
+
 void TForm1::butdimClick(QObject* sender)
 {
     double f = 0.999;

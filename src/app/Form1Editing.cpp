@@ -4,7 +4,9 @@
 #include "app/Form1.h"
 
 #include "app/ColorSwatch.h"
+#include "app/StepNames.h"
 #include "app/TimerPause.h"
+#include "app/UndoHistory.h"
 #include "edit/FrameSetCommands.h"
 #include "edit/Gesture.h"
 #include "edit/ViewCommands.h"
@@ -98,6 +100,7 @@ Vec2 ModelPoint(const PanelMouseEvent& e, const TGLPanel* panel)
 
 void TForm1::GLPanel1MouseDown(const PanelMouseEvent& event)
 {
+    history->Begin(); // the whole press-move-release gesture is one step
     const Vec2 p = ModelPoint(event, GLPanel1);
     const int winner = MousePress(model, p.x, p.y);
     RedrawSequence(true);
@@ -108,6 +111,8 @@ void TForm1::GLPanel1MouseMove(const PanelMouseEvent& event)
 {
     const Vec2 p = ModelPoint(event, GLPanel1);
     const ShiftState shift = ToShiftState(event.buttons, event.modifiers);
+    if (const Gesture g = ChooseGesture(model, shift, cbfractstyle->currentIndex()); g != Gesture::None)
+        history->Name(GestureStepName(g, model));
     if (MouseMove(model, shift, cbfractstyle->currentIndex(), p.x, p.y))
         RedrawSequence(true);
 }
@@ -116,6 +121,8 @@ void TForm1::GLPanel1MouseUp(const PanelMouseEvent&)
 {
     MouseRelease(model);
     RedrawSequence(true);
+    history->End(tr("Edit frames"));
+    UpdateTitle();
 }
 
 // ---- Selection and the "Edit" page -------------------------------------------------

@@ -3,7 +3,9 @@
 #include "app/Form1.h"
 
 #include "app/RedrawTick.h"
+#include "app/FrameNumbersPanel.h"
 #include "app/Splash.h"
+#include "app/UndoHistory.h"
 #include "render/GLSetup.h"
 
 #include <QCheckBox>
@@ -58,6 +60,8 @@ void TForm1::RedrawSequence(bool markChanged)
     if (markChanged)
         MarkChanged(model);
     GLPanel1->Redraw(); // MakeCurrent, OnRedraw (GLPanel1Redraw), Swap
+    frameNumbers->RequestRefresh();
+    history->SyncWindow();
 }
 
 void TForm1::GLPanel1Redraw()

@@ -3,6 +3,7 @@
 #include "app/Form1.h"
 
 #include "app/ColorSwatch.h"
+#include "app/UndoHistory.h"
 #include "io/SetupFiles.h"
 #include "model/ColorValue.h"
 
@@ -42,11 +43,18 @@ void TForm1::ConnectSetupFileHandlers()
 QString TForm1::openfileitemClick()
 {
     Timer1->stop();
-    const QString name = dialogs_.OpenFileName(this, QStringLiteral("Open set-up file"), kSetupFilter);
     QString error;
-    if (!name.isEmpty()) {
-        setupname = name;
-        error = LoadSetup(setupname);
+    if (MaybeSaveChanges()) {
+        const QString name = dialogs_.OpenFileName(this, QStringLiteral("Open set-up file"), kSetupFilter);
+        if (!name.isEmpty()) {
+            setupname = name;
+            error = LoadSetup(setupname);
+            if (error.isEmpty()) {
+                // One undo step takes back the whole file; the set read is the one on disk.
+                history->Name(tr("Open %1").arg(QFileInfo(name).fileName()));
+                history->SetCleanAfterStep();
+            }
+        }
     }
     // Loaded, refused or cancelled: the animation follows "Animate", which
     // the file may have changed. A refusal's message is shown with the timer held.
@@ -155,7 +163,11 @@ void TForm1::ApplySetup(const Setup& s)
 
 QString TForm1::SaveSetup(const QString& name)
 {
-    return WriteSetupFile(name, MakeSetup(model, CurrentSetupControls()));
+    QString error = WriteSetupFile(name, MakeSetup(model, CurrentSetupControls()));
+    if (error.isEmpty())
+        history->SetClean();
+    UpdateTitle();
+    return error;
 }
 
 SetupControls TForm1::CurrentSetupControls() const

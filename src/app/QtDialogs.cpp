@@ -30,3 +30,19 @@ void QtDialogs::ShowError(QWidget* parent, const QString& text)
 {
     QMessageBox::warning(parent, QApplication::applicationDisplayName(), text);
 }
+
+SaveChoice QtDialogs::AskSaveChanges(QWidget* parent, const QString& name)
+{
+    const auto answer = QMessageBox::question(parent, QApplication::applicationDisplayName(),
+                                              QObject::tr("Save changes to %1?").arg(name),
+                                              QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                              QMessageBox::Save);
+    switch (answer) {
+    case QMessageBox::Save:
+        return SaveChoice::Save;
+    case QMessageBox::Discard:
+        return SaveChoice::Discard;
+    default:
+        return SaveChoice::Cancel;
+    }
+}

@@ -11,4 +11,5 @@ public:
     QColor PickColor(QWidget* parent, const QColor& initial) override;
     void ShowMessage(QWidget* parent, const QString& text) override;
     void ShowError(QWidget* parent, const QString& text) override;
+    SaveChoice AskSaveChanges(QWidget* parent, const QString& name) override;
 };

@@ -46,3 +46,11 @@ void ScriptedDialogs::ShowError(QWidget*, const QString& text)
     Open(QStringLiteral("error"));
     errors << text;
 }
+
+SaveChoice ScriptedDialogs::AskSaveChanges(QWidget*, const QString& name)
+{
+    saveChangesAsked << name;
+    if (saveChangesAnswers.isEmpty())
+        return SaveChoice::Discard;
+    return Next(saveChangesAnswers, QStringLiteral("save changes: ") + name);
+}

@@ -17,11 +17,18 @@ public:
     QStringList openAnswers;
     QStringList saveAnswers;
     QList<QColor> colourAnswers;
+    // "Save changes?" is answered from here; with no answer scripted it is
+    // answered Discard and not counted in `asked` or `unanswered`: a test
+    // that never scripts it sees the program go on as it did before the
+    // question existed. Every name asked about is in saveChangesAsked.
+    QList<SaveChoice> saveChangesAnswers;
+    QStringList saveChangesAsked;
 
     // What was shown and asked, in order.
     QStringList messages;    // ShowMessage texts
     QStringList errors;      // ShowError texts
-    QStringList asked;       // "open: <title>", "save: <title>", "colour", "message", "error"
+    QStringList asked;       // "open: <title>", "save: <title>", "colour", "message", "error",
+                             // "save changes: <name>" (scripted answers only)
     QList<QColor> colourInitials;  // the colour each colour question started from
     QStringList unanswered;  // questions that found no scripted answer
     QStringList saveFilters; // the file-type filter of each save question
@@ -36,6 +43,7 @@ public:
     QColor PickColor(QWidget* parent, const QColor& initial) override;
     void ShowMessage(QWidget* parent, const QString& text) override;
     void ShowError(QWidget* parent, const QString& text) override;
+    SaveChoice AskSaveChanges(QWidget* parent, const QString& name) override;
 
 private:
     void Open(const QString& what);

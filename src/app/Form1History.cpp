@@ -1,0 +1,183 @@
+// Undo and redo, unsaved work and the frame numbers panel: the window's side
+// of the undo history. The window records (RecordAction, the mouse handlers,
+// the panel and the nudge keys) and replays (ShowRestoredState); what a step
+// is lives in edit/UndoStep.h, the stack in TUndoHistory.
+#include "app/Form1.h"
+
+#include "app/ColorSwatch.h"
+#include "app/FrameNumbersPanel.h"
+#include "app/NudgeKeys.h"
+#include "app/StepNames.h"
+#include "app/TimerPause.h"
+#include "app/UndoHistory.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTimer>
+
+void TForm1::ConnectHistoryHandlers()
+{
+    history = new TUndoHistory(
+        model, [this] { return CurrentWindowSettings(); },
+        [this](const WindowSettings& w) { ShowRestoredState(w); }, this);
+    connect(history, &TUndoHistory::cleanChanged, this, &TForm1::UpdateTitle);
+
+    const ErrorReporter report = [this](const QString& m) { ReportError(m); };
+    frameNumbers = new TFrameNumbersPanel(
+        model,
+        [this, report](const QString& text, const std::function<void()>& change) {
+            RunHandler([&] { history->Record(text, {}, -1, [&] {
+                change();
+                RedrawSequence(true);
+            }); }, report);
+            UpdateTitle();
+        },
+        report);
+    FrameNumbersDock = new QDockWidget(tr("Frame numbers"), this);
+    FrameNumbersDock->setObjectName(QStringLiteral("FrameNumbersDock"));
+    FrameNumbersDock->setWidget(frameNumbers);
+    addDockWidget(Qt::RightDockWidgetArea, FrameNumbersDock);
+    // The panel opens as a tool window of its own beside the main window, so
+    // the picture keeps its size; it can be docked by dragging it onto the
+    // window's right edge.
+    FrameNumbersDock->setFloating(true);
+    FrameNumbersDock->hide(); // the window opens as it always did; the Edit menu shows the panel
+    connect(FrameNumbersDock, &QDockWidget::visibilityChanged, frameNumbers, [this](bool visible) {
+        if (!visible)
+            return;
+        if (FrameNumbersDock->isFloating() && !FrameNumbersDock->property("placed").toBool()) {
+            FrameNumbersDock->setProperty("placed", true);
+            FrameNumbersDock->move(frameGeometry().topRight() + QPoint(8, 0));
+        }
+        frameNumbers->Refresh();
+    });
+
+    new TNudgeKeys(GLPanel1, model,
+                   [this, report](const QString& text, const QString& key, const std::function<void()>& change) {
+                       RunHandler([&] { history->Record(text, key, -1, [&] {
+                           change();
+                           RedrawSequence(true);
+                       }); }, report);
+                       UpdateTitle();
+                   });
+
+    QMenu* edit = EditMenu();
+    QAction* numbers = FrameNumbersDock->toggleViewAction();
+    numbers->setObjectName(QStringLiteral("FrameNumbers1"));
+    numbers->setText(tr("Frame numbers"));
+    edit->addAction(numbers);
+
+    history->SyncWindow(); // the controls' start-up settings are where the first step starts
+}
+
+QMenu* TForm1::EditMenu()
+{
+    if (Edit1)
+        return Edit1;
+    // File, Edit, then the rest, as desktop programs order them.
+    Edit1 = new QMenu(tr("Edit"), this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    const QList<QAction*> menus = menuBar()->actions();
+    const int afterFile = menus.indexOf(File1->menuAction()) + 1;
+    menuBar()->insertMenu(afterFile < menus.size() ? menus[afterFile] : nullptr, Edit1);
+    Undo1 = history->CreateUndoAction(this);
+    Redo1 = history->CreateRedoAction(this);
+    Edit1->addAction(Undo1);
+    Edit1->addAction(Redo1);
+    Edit1->addSeparator();
+    return Edit1;
+}
+
+void TForm1::RecordAction(QObject* control, const std::function<void()>& run)
+{
+    const std::optional<StepName> name = history ? StepNameFor(control) : std::nullopt;
+    if (!name) {
+        run();
+        return;
+    }
+    history->Record(name->text, name->mergeKey, name->mergeWindowMs, run);
+    UpdateTitle();
+}
+
+WindowSettings TForm1::CurrentWindowSettings() const
+{
+    WindowSettings w;
+    w.fractstyle = cbfractstyle->currentIndex();
+    w.keepseed = cbkeepseed->isChecked();
+    w.equiprob = rbeqweight->isChecked();
+    return w;
+}
+
+void TForm1::ShowRestoredState(const WindowSettings& w)
+{
+    // The controls show the restored values with their handlers quiet: a
+    // handler would write the control's rounded value (track bar, spin box)
+    // back over the exact one just restored.
+    ShowBrightnessControls();
+    {
+        const QSignalBlocker a(cbshframes), b(cbkeepseed), c(rbeqweight), d(rbeqdens), e(udmesh), f(cbwarpmesh);
+        cbshframes->setChecked(model.showframes);
+        cbkeepseed->setChecked(w.keepseed);
+        (w.equiprob ? rbeqweight : rbeqdens)->setChecked(true);
+        udmesh->setValue(model.meshsize);
+        cbwarpmesh->setChecked(model.warpmesh);
+    }
+    seedcolrect->setColor(SwatchColor(model.seedcol[0]));
+    seedcolrect2->setColor(SwatchColor(model.seedcol[1]));
+    if (w.fractstyle != cbfractstyle->currentIndex()) {
+        const QSignalBlocker quiet(cbfractstyle);
+        cbfractstyle->setCurrentIndex(w.fractstyle);
+        fractstylechange(); // the projection of the style, and a redraw
+    }
+    SelectFrame(model.selframe);
+    RedrawSequence(true);
+    frameNumbers->Refresh();
+    UpdateTitle();
+}
+
+void TForm1::UpdateTitle()
+{
+    const bool modified = history && !history->IsClean();
+    QString title = QStringLiteral("IFS");
+    if (!setupname.isEmpty() || modified) {
+        const QString name = setupname.isEmpty() ? tr("Untitled") : QFileInfo(setupname).fileName();
+        title = name + (modified ? QStringLiteral("*") : QString()) + QStringLiteral(" - IFS");
+    }
+    setWindowTitle(title);
+}
+
+bool TForm1::MaybeSaveChanges()
+{
+    if (!history || history->IsClean())
+        return true;
+    const TimerPause pause(Timer1);
+    const QString name = setupname.isEmpty() ? tr("Untitled") : QFileInfo(setupname).fileName();
+    switch (dialogs_.AskSaveChanges(this, name)) {
+    case SaveChoice::Discard:
+        return true;
+    case SaveChoice::Save:
+        if (const QString error = SaveitemClick(); !error.isEmpty()) {
+            ReportError(error);
+            return false;
+        }
+        return history->IsClean(); // false when the name dialog was cancelled
+    case SaveChoice::Cancel:
+        break;
+    }
+    return false;
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (MaybeSaveChanges())
+        event->accept();
+    else
+        event->ignore();
+}

@@ -1,0 +1,240 @@
+#include "app/UndoHistory.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QUndoCommand>
+#include <QUndoStack>
+
+#include <vector>
+
+// One recorded step on the stack. The step itself is shared so that the
+// history can put the newest steps on a fresh stack when it drops the oldest.
+class StepCommand : public QUndoCommand {
+public:
+    StepCommand(TUndoHistory* history, std::shared_ptr<UndoStep> step, const QString& text, int id, int windowMs,
+                qint64 timeMs)
+        : QUndoCommand(text), history_(history), step_(std::move(step)), id_(id), windowMs_(windowMs),
+          lastMs_(timeMs)
+    {
+    }
+
+    int id() const override { return id_; }
+
+    // The action was done when it was recorded; pushing must not do it again.
+    void redo() override
+    {
+        if (pushed_)
+            history_->Replay(*step_, StepDirection::Redo);
+        pushed_ = true;
+    }
+
+    void undo() override { history_->Replay(*step_, StepDirection::Undo); }
+
+    bool mergeWith(const QUndoCommand* other) override
+    {
+        const auto* later = static_cast<const StepCommand*>(other);
+        if (history_->rebuilding_ || (windowMs_ >= 0 && later->lastMs_ - lastMs_ > windowMs_))
+            return false;
+        MergeSteps(*step_, *later->step_);
+        lastMs_ = later->lastMs_;
+        setObsolete(!ChangesContent(*step_));
+        return true;
+    }
+
+    const std::shared_ptr<UndoStep>& step() const { return step_; }
+    int windowMs() const { return windowMs_; }
+    qint64 lastMs() const { return lastMs_; }
+
+private:
+    TUndoHistory* history_;
+    std::shared_ptr<UndoStep> step_;
+    int id_;
+    int windowMs_;
+    qint64 lastMs_;
+    bool pushed_ = false;
+};
+
+TUndoHistory::TUndoHistory(Model& model, std::function<WindowSettings()> readWindow,
+                           std::function<void(const WindowSettings&)> restored, QObject* parent)
+    : QObject(parent), model_(model), readWindow_(std::move(readWindow)), restored_(std::move(restored)),
+      stack_(new QUndoStack(this))
+{
+    clock_.start();
+    connect(stack_, &QUndoStack::cleanChanged, this, &TUndoHistory::cleanChanged);
+}
+
+TUndoHistory::~TUndoHistory() = default;
+
+namespace {
+
+QAction* StepAction(QObject* parent, const QString& verb, QList<QKeySequence> keys)
+{
+    auto* action = new QAction(verb, parent);
+    action->setShortcuts(keys);
+    action->setEnabled(false);
+    return action;
+}
+
+} // namespace
+
+QAction* TUndoHistory::CreateUndoAction(QObject* parent)
+{
+    auto* action = StepAction(parent, tr("&Undo"), QKeySequence::keyBindings(QKeySequence::Undo));
+    action->setObjectName(QStringLiteral("Undo1"));
+    connect(stack_, &QUndoStack::canUndoChanged, action, &QAction::setEnabled);
+    connect(stack_, &QUndoStack::undoTextChanged, action, [action](const QString& text) {
+        action->setText(text.isEmpty() ? tr("&Undo") : tr("&Undo %1").arg(text));
+    });
+    connect(action, &QAction::triggered, this, &TUndoHistory::Undo);
+    return action;
+}
+
+QAction* TUndoHistory::CreateRedoAction(QObject* parent)
+{
+    // Ctrl+Y is offered on every platform beside the platform's own redo keys.
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Redo);
+    for (const QKeySequence& extra : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}) {
+        if (!keys.contains(extra))
+            keys.append(extra);
+    }
+    auto* action = StepAction(parent, tr("&Redo"), keys);
+    action->setObjectName(QStringLiteral("Redo1"));
+    connect(stack_, &QUndoStack::canRedoChanged, action, &QAction::setEnabled);
+    connect(stack_, &QUndoStack::redoTextChanged, action, [action](const QString& text) {
+        action->setText(text.isEmpty() ? tr("&Redo") : tr("&Redo %1").arg(text));
+    });
+    connect(action, &QAction::triggered, this, &TUndoHistory::Redo);
+    return action;
+}
+
+// A step cannot be taken back while another is being recorded (a key
+// pressed in the middle of a drag): the drag's "before" would be lost.
+void TUndoHistory::Undo()
+{
+    if (!IsRecording())
+        stack_->undo();
+}
+
+void TUndoHistory::Redo()
+{
+    if (!IsRecording())
+        stack_->redo();
+}
+
+void TUndoHistory::Begin()
+{
+    if (replaying_)
+        return;
+    if (depth_++ == 0) {
+        if (!window_)
+            window_ = readWindow_();
+        before_ = CaptureState(model_, *window_);
+        name_.clear();
+        cleanAfterStep_ = false;
+    }
+}
+
+void TUndoHistory::Name(const QString& text)
+{
+    if (depth_ > 0 && name_.isEmpty())
+        name_ = text;
+}
+
+void TUndoHistory::End(const QString& text, const QString& mergeKey, int mergeWindowMs)
+{
+    if (replaying_ || depth_ == 0 || --depth_ > 0)
+        return;
+    window_ = readWindow_();
+    auto step = std::make_shared<UndoStep>(MakeStep(*before_, CaptureState(model_, *window_)));
+    before_.reset();
+    if (ChangesContent(*step)) {
+        const QString name = name_.isEmpty() ? text : name_;
+        const int id = mergeKey.isEmpty() ? -1 : MergeId(mergeKey);
+        stack_->push(new StepCommand(this, std::move(step), name, id, mergeWindowMs, clock_.elapsed()));
+        Trim();
+    }
+    if (cleanAfterStep_)
+        stack_->setClean();
+    cleanAfterStep_ = false;
+}
+
+void TUndoHistory::SyncWindow()
+{
+    if (depth_ == 0 && !replaying_)
+        window_ = readWindow_();
+}
+
+void TUndoHistory::SetClean()
+{
+    stack_->setClean();
+}
+
+bool TUndoHistory::IsClean() const
+{
+    return stack_->isClean();
+}
+
+std::size_t TUndoHistory::Bytes() const
+{
+    std::size_t total = 0;
+    for (int i = 0; i < stack_->count(); ++i)
+        total += StepBytes(*static_cast<const StepCommand*>(stack_->command(i))->step());
+    return total;
+}
+
+void TUndoHistory::Replay(const UndoStep& step, StepDirection direction)
+{
+    replaying_ = true;
+    WindowSettings window = readWindow_();
+    ApplyStep(model_, window, step, direction);
+    restored_(window);
+    replaying_ = false;
+    window_ = readWindow_();
+}
+
+int TUndoHistory::MergeId(const QString& key)
+{
+    auto it = mergeIds_.find(key);
+    if (it == mergeIds_.end())
+        it = mergeIds_.insert(key, static_cast<int>(mergeIds_.size()));
+    return *it;
+}
+
+// QUndoStack removes commands only from the top, so dropping the oldest means
+// a fresh stack with the newest steps (shared, not copied), the clean state
+// carried over where it still lies on the stack. Trim runs only right after
+// a push, when the stack has no redo part.
+void TUndoHistory::Trim()
+{
+    std::vector<std::size_t> sizes;
+    for (int i = 0; i < stack_->count(); ++i)
+        sizes.push_back(StepBytes(*static_cast<const StepCommand*>(stack_->command(i))->step()));
+    const int drop = static_cast<int>(StepsToDrop(sizes, budget_));
+    if (drop == 0)
+        return;
+
+    struct Kept {
+        std::shared_ptr<UndoStep> step;
+        QString text;
+        int id, windowMs;
+        qint64 lastMs;
+    };
+    std::vector<Kept> kept;
+    for (int i = drop; i < stack_->count(); ++i) {
+        const auto* c = static_cast<const StepCommand*>(stack_->command(i));
+        kept.push_back({c->step(), c->text(), c->id(), c->windowMs(), c->lastMs()});
+    }
+    const int clean = stack_->cleanIndex() - drop; // where the clean state lies on the new stack
+
+    rebuilding_ = true;
+    stack_->clear();
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const Kept& k = kept[i];
+        stack_->push(new StepCommand(this, k.step, k.text, k.id, k.windowMs, k.lastMs));
+        if (clean == static_cast<int>(i) + 1)
+            stack_->setClean();
+    }
+    if (clean < 0)
+        stack_->resetClean();
+    rebuilding_ = false;
+}

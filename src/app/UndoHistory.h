@@ -1,0 +1,129 @@
+// The undo history of the main window: QUndoStack holding the steps that
+// edit/UndoStep.h defines, recorded around the user's actions and replayed
+// on undo and redo.
+//
+// Recording: Begin() captures the state, End() captures it again and pushes
+// the difference as one step, unless nothing but the selection changed.
+// Begin/End pairs nest: only the outermost pair records, so a handler that
+// sets other controls (whose handlers run inside it) makes one step. While a
+// step is replayed nothing records, so the controls' handlers run by the
+// replay add nothing.
+//
+// Merging: steps pushed with the same merge key join the step before them
+// (QUndoCommand::mergeWith) when they follow it within the key's window, or
+// always when the window is negative; a run of spin-box clicks, a track-bar
+// drag or a run of the same nudge key is then one step. A merge that ends
+// where it began drops the step.
+//
+// Memory: the history keeps at most about kUndoBudgetBytes of steps; the
+// oldest go first (the newest always stays).
+//
+// The clean state (QUndoStack's) marks the set as last opened or saved.
+#pragma once
+
+#include "edit/UndoStep.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QAction;
+class QUndoStack;
+
+class TUndoHistory : public QObject {
+    Q_OBJECT
+public:
+    // `readWindow` returns the window's recorded settings now; `restored`
+    // shows a state that a replay has just put into the model (and hands
+    // over the window's settings to set on the controls).
+    TUndoHistory(Model& model, std::function<WindowSettings()> readWindow,
+                 std::function<void(const WindowSettings&)> restored, QObject* parent = nullptr);
+    ~TUndoHistory() override;
+
+    QUndoStack* stack() const { return stack_; }
+
+    // "Undo <step>" and "Redo <step>" with the standard shortcuts (Ctrl+Z;
+    // Ctrl+Shift+Z and Ctrl+Y), enabled when there is something to take.
+    QAction* CreateUndoAction(QObject* parent);
+    QAction* CreateRedoAction(QObject* parent);
+    void Undo();
+    void Redo();
+
+    // Opens a step (or a nested pair inside one).
+    void Begin();
+    // Names the open step, unless it has a name already.
+    void Name(const QString& text);
+    // Closes the pair; the outermost pushes the step under `text` (or the
+    // name given while it was open). `mergeKey` empty: the step never merges.
+    void End(const QString& text = {}, const QString& mergeKey = {}, int mergeWindowMs = -1);
+    // Begin, `change`, End; End runs also when `change` throws.
+    template <class F>
+    void Record(const QString& text, const QString& mergeKey, int mergeWindowMs, F&& change);
+
+    // The window's recorded settings as they are now are where the next step
+    // starts. A control's signal comes after its value changed, so a step
+    // cannot read its own "before" from the controls: it takes the settings
+    // as of the last step or the last call of this, which the window makes
+    // at every redraw outside a step.
+    void SyncWindow();
+
+    bool IsRecording() const { return depth_ > 0; }
+    bool IsReplaying() const { return replaying_; }
+
+    // The set now is the one on disk.
+    void SetClean();
+    // The step being recorded ends on disk's state (a set-up just opened):
+    // the clean state is set once the open step has been pushed.
+    void SetCleanAfterStep() { cleanAfterStep_ = true; }
+    bool IsClean() const;
+
+    // The bytes the steps hold now, and the limit (tests lower it).
+    std::size_t Bytes() const;
+    void SetBudget(std::size_t bytes) { budget_ = bytes; }
+
+signals:
+    // The clean state changed: the window shows or hides its "*".
+    void cleanChanged(bool clean);
+
+private:
+    friend class StepCommand;
+    void Replay(const UndoStep& step, StepDirection direction);
+    int MergeId(const QString& key);
+    void Trim();
+
+    Model& model_;
+    std::function<WindowSettings()> readWindow_;
+    std::function<void(const WindowSettings&)> restored_;
+    QUndoStack* stack_;
+    QElapsedTimer clock_;
+    QHash<QString, int> mergeIds_;
+    std::optional<EditState> before_;
+    std::optional<WindowSettings> window_; // the settings the next step starts from
+    QString name_;
+    int depth_ = 0;
+    bool replaying_ = false;
+    bool rebuilding_ = false;
+    bool cleanAfterStep_ = false;
+    std::size_t budget_ = kUndoBudgetBytes;
+};
+
+template <class F>
+void TUndoHistory::Record(const QString& text, const QString& mergeKey, int mergeWindowMs, F&& change)
+{
+    struct Closer {
+        TUndoHistory* h;
+        const QString& text;
+        const QString& key;
+        int window;
+        ~Closer() { h->End(text, key, window); }
+    };
+    Begin();
+    const Closer closer{this, text, mergeKey, mergeWindowMs};
+    change();
+}

@@ -1,0 +1,433 @@
+// Undo and redo in the window, unsaved work and the frame numbers: a real
+// 50-move drag is one step that restores the frames bit for bit; each
+// command is one step; runs of clicks merge; "Open..." is undone as a whole;
+// a new edit clears redo; the title marks unsaved work; closing asks
+// Save / Discard / Cancel; typed numbers round-trip and bad ones are
+// refused; keyboard nudges act only while the panel has the focus.
+#include "ScriptedDialogs.h"
+#include "app/ColorSwatch.h"
+#include "app/Form1.h"
+#include "app/FrameNumbersPanel.h"
+#include "app/UndoHistory.h"
+#include "edit/UndoStep.h"
+#include "io/SetupFiles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QUndoStack>
+#include <QtTest>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+
+class TestUndo : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void aFiftyMoveDragIsOneStepRestoredBitForBit();
+    void eachCommandIsOneStepUndoneExactly_data();
+    void eachCommandIsOneStepUndoneExactly();
+    void runsOfClicksMergeAndAPressAloneIsNoStep();
+    void undoAfterOpenBringsBackThePreviousSetAndANewEditClearsRedo();
+    void titleMarksUnsavedWork();
+    void closingWithUnsavedWorkAsks_data();
+    void closingWithUnsavedWorkAsks();
+    void openWithUnsavedWorkAsksFirst();
+    void typedNumbersRoundTripAndBadOnesAreRefused_data();
+    void typedNumbersRoundTripAndBadOnesAreRefused();
+    void nudgeKeysActOnlyWhileThePanelHasTheFocus();
+    void historyKeepsToItsMemoryBudget();
+
+private:
+    void Mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held);
+    EditState State() const { return CaptureState(form->model, form->CurrentWindowSettings()); }
+    // The model and the window's settings hold `s` exactly, selection included.
+    bool Holds(const EditState& s) const
+    {
+        const UndoStep diff = MakeStep(s, State());
+        return !ChangesContent(diff) && diff.before.selected == diff.after.selected
+            && diff.before.selframe == diff.after.selframe;
+    }
+    QUndoStack* Stack() const { return form->history->stack(); }
+    QString Path(const QString& name) const { return dir->filePath(name); }
+
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+void TestUndo::init()
+{
+    dialogs = std::make_unique<ScriptedDialogs>();
+    form = std::make_unique<TForm1>(*dialogs);
+    dir = std::make_unique<QTemporaryDir>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QTRY_VERIFY(form->GLPanel1->HasContext());
+    QCOMPARE(Stack()->count(), 0); // the default set is where the program starts: clean
+    QVERIFY(form->history->IsClean());
+}
+
+void TestUndo::cleanup()
+{
+    QVERIFY(dialogs->unanswered.isEmpty());
+    form.reset();
+    dialogs.reset();
+    dir.reset();
+}
+
+void TestUndo::Mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held)
+{
+    TGLPanel* panel = form->GLPanel1;
+    const QPointF pos(at.x() * panel->width(), (1.0 - at.y()) * panel->height());
+    QMouseEvent event(type, pos, panel->mapToGlobal(pos), button, held, {});
+    QApplication::sendEvent(panel, &event);
+}
+
+void TestUndo::aFiftyMoveDragIsOneStepRestoredBitForBit()
+{
+    const Model& m = form->model;
+    // A point on frame 2's x side, a fifth of the way along.
+    const Vec2 p = MatApply(m.frames[2].trans.m, 0.2, 0.0);
+    const EditState before = State();
+    Mouse(QEvent::MouseButtonPress, {p.x, p.y}, Qt::LeftButton, Qt::LeftButton);
+    for (int k = 1; k <= 50; ++k)
+        Mouse(QEvent::MouseMove, {p.x + 0.002 * k, p.y + 0.001 * k}, Qt::NoButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, {p.x + 0.1, p.y + 0.05}, Qt::LeftButton, Qt::NoButton);
+    const EditState after = State();
+    QVERIFY(!Holds(before));
+
+    QCOMPARE(Stack()->count(), 1);
+    QCOMPARE(form->Undo1->text(), QStringLiteral("&Undo Move frame 2"));
+    QVERIFY(form->Undo1->isEnabled());
+    QVERIFY(!form->Redo1->isEnabled());
+    form->Undo1->trigger();
+    QVERIFY(Holds(before));
+    QCOMPARE(form->Redo1->text(), QStringLiteral("&Redo Move frame 2"));
+    form->Redo1->trigger();
+    QVERIFY(Holds(after));
+    form->Undo1->trigger();
+    QVERIFY(Holds(before));
+}
+
+void TestUndo::eachCommandIsOneStepUndoneExactly_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("select");
+    QTest::addColumn<QString>("undoText");
+    using Act = std::function<void(TForm1*, ScriptedDialogs*)>;
+    QTest::addColumn<Act>("act");
+
+    const auto click = [](QPushButton* TForm1::*button) {
+        return Act([button](TForm1* f, ScriptedDialogs*) { (f->*button)->click(); });
+    };
+    QTest::newRow("Add") << "" << 2 << "Add frame" << click(&TForm1::butcopy);
+    QTest::newRow("Delete") << "" << 1 << "Delete frame" << click(&TForm1::butdel);
+    QTest::newRow("Change base") << "" << 3 << "Change base" << click(&TForm1::Button6);
+    QTest::newRow("Zoom in") << "" << -1 << "Zoom in" << click(&TForm1::butzoomin);
+    QTest::newRow("Smaller frames") << "" << -1 << "Smaller frames" << click(&TForm1::butsframe);
+    QTest::newRow("Swap") << "" << -1 << "Swap condensation colours" << click(&TForm1::Button8);
+    QTest::newRow("Show frames") << "" << -1 << "Show frames"
+                                 << Act([](TForm1* f, ScriptedDialogs*) { f->cbshframes->click(); });
+    QTest::newRow("typed brightness") << "" << -1 << "Brightness" << Act([](TForm1* f, ScriptedDialogs*) {
+        f->eddim->selectAll();
+        QTest::keyClicks(f->eddim, QStringLiteral("2.75"));
+    });
+    QTest::newRow("frame colour") << "" << 1 << "Frame colour" << Act([](TForm1* f, ScriptedDialogs* d) {
+        d->colourAnswers << QColor(10, 200, 30);
+        QTest::mouseClick(f->frcol, Qt::LeftButton);
+    });
+    QTest::newRow("weight mode") << "" << -1 << "Weight mode"
+                                 << Act([](TForm1* f, ScriptedDialogs*) { f->rbeqweight->click(); });
+}
+
+void TestUndo::eachCommandIsOneStepUndoneExactly()
+{
+    using Act = std::function<void(TForm1*, ScriptedDialogs*)>;
+    QFETCH(int, select);
+    QFETCH(QString, undoText);
+    QFETCH(Act, act);
+    if (select >= 0) {
+        // A press on the frame's y side selects it, which is no step.
+        const Vec2 p = MatApply(form->model.frames[select].trans.m, 0.0, 0.3);
+        Mouse(QEvent::MouseButtonPress, {p.x, p.y}, Qt::LeftButton, Qt::LeftButton);
+        Mouse(QEvent::MouseButtonRelease, {p.x, p.y}, Qt::LeftButton, Qt::NoButton);
+        QCOMPARE(form->model.selframe, select);
+        QCOMPARE(Stack()->count(), 0);
+    }
+    const EditState before = State();
+    act(form.get(), dialogs.get());
+    const EditState after = State();
+    QVERIFY(!Holds(before));
+    QCOMPARE(Stack()->count(), 1);
+    QCOMPARE(Stack()->undoText(), undoText);
+
+    form->Undo1->trigger();
+    QVERIFY(Holds(before));
+    QCOMPARE(form->eddim->text().toDouble(), form->model.brightness); // the controls show what was restored
+    QCOMPARE(form->rbeqweight->isChecked(), before.window.equiprob);
+    QCOMPARE(form->cbshframes->isChecked(), before.showframes);
+    form->Redo1->trigger();
+    QVERIFY(Holds(after));
+}
+
+void TestUndo::runsOfClicksMergeAndAPressAloneIsNoStep()
+{
+    // Select frame 1, then click "Vrot:" up three times in a row.
+    const Vec2 p = MatApply(form->model.frames[1].trans.m, 0.0, 0.3);
+    Mouse(QEvent::MouseButtonPress, {p.x, p.y}, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, {p.x, p.y}, Qt::LeftButton, Qt::NoButton);
+    const EditState before = State();
+    for (int k = 0; k < 3; ++k)
+        form->udvrot->stepUp();
+    QCOMPARE(Stack()->count(), 1);
+    QCOMPARE(Stack()->undoText(), QStringLiteral("Rotation speed"));
+    // "Dim" clicks merge among themselves, not with the speed.
+    for (int k = 0; k < 4; ++k)
+        form->butdim->click();
+    QCOMPARE(Stack()->count(), 2);
+    form->Undo1->trigger();
+    form->Undo1->trigger();
+    QVERIFY(Holds(before));
+    QCOMPARE(Stack()->index(), 0);
+}
+
+void TestUndo::undoAfterOpenBringsBackThePreviousSetAndANewEditClearsRedo()
+{
+    // A file holding the default set zoomed in, with a brightness of its own.
+    form->butzoomin->click();
+    form->model.brightness = 3.25;
+    const QString path = Path("zoomed.txt");
+    QCOMPARE(WriteSetupFile(path, MakeSetup(form->model, form->CurrentSetupControls())), QString());
+    form->Undo1->trigger();
+    form->model.brightness = 1.0;
+    form->ShowBrightnessControls();
+    Stack()->clear();
+    const EditState start = State();
+
+    dialogs->openAnswers << path;
+    form->openfileitem->trigger();
+    QCOMPARE(dialogs->errors, QStringList{});
+    QCOMPARE(form->model.brightness, 3.25);
+    QCOMPARE(Stack()->undoText(), QStringLiteral("Open zoomed.txt"));
+    QVERIFY(form->history->IsClean()); // the set is the file's
+    const EditState opened = State();
+
+    form->Undo1->trigger();
+    QVERIFY(Holds(start));
+    QCOMPARE(form->eddim->text(), QStringLiteral("1"));
+    QVERIFY(!form->history->IsClean());
+    form->Redo1->trigger();
+    QVERIFY(Holds(opened));
+    QVERIFY(form->history->IsClean());
+
+    form->Undo1->trigger();
+    QVERIFY(form->Redo1->isEnabled());
+    form->butzoomout->click(); // a new edit after undo
+    QVERIFY(!form->Redo1->isEnabled());
+    QCOMPARE(Stack()->count(), 1);
+}
+
+void TestUndo::titleMarksUnsavedWork()
+{
+    QCOMPARE(form->windowTitle(), QStringLiteral("IFS"));
+    form->butzoomin->click();
+    QCOMPARE(form->windowTitle(), QStringLiteral("Untitled* - IFS"));
+    dialogs->saveAnswers << Path("mine");
+    form->Saveitem->trigger();
+    QCOMPARE(form->windowTitle(), QStringLiteral("mine.txt - IFS"));
+    form->butzoomin->click();
+    QCOMPARE(form->windowTitle(), QStringLiteral("mine.txt* - IFS"));
+    form->Undo1->trigger(); // back to what was saved
+    QCOMPARE(form->windowTitle(), QStringLiteral("mine.txt - IFS"));
+}
+
+void TestUndo::closingWithUnsavedWorkAsks_data()
+{
+    QTest::addColumn<SaveChoice>("answer");
+    QTest::addColumn<QString>("saveAs"); // the name given to the save dialog; "-" none asked
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("Cancel keeps the window") << SaveChoice::Cancel << "-" << false << false;
+    QTest::newRow("Discard closes") << SaveChoice::Discard << "-" << true << false;
+    QTest::newRow("Save closes once saved") << SaveChoice::Save << "kept.txt" << true << true;
+    QTest::newRow("Save with the name dialog cancelled keeps the window") << SaveChoice::Save << "" << false << false;
+    QTest::newRow("Save that fails keeps the window") << SaveChoice::Save << "no/such/dir/x.txt" << false << false;
+}
+
+void TestUndo::closingWithUnsavedWorkAsks()
+{
+    QFETCH(SaveChoice, answer);
+    QFETCH(QString, saveAs);
+    QFETCH(bool, closes);
+    QFETCH(bool, saved);
+
+    // Nothing to save: the window closes without a question.
+    form->close();
+    QVERIFY(dialogs->asked.isEmpty());
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+
+    form->butzoomin->click();
+    const EditState edited = State();
+    dialogs->saveChangesAnswers << answer;
+    if (saveAs != "-")
+        dialogs->saveAnswers << (saveAs.isEmpty() ? QString() : Path(saveAs));
+    const bool closed = form->close();
+    QCOMPARE(dialogs->asked.first(), QStringLiteral("save changes: Untitled"));
+    QCOMPARE(closed, closes);
+    QCOMPARE(form->isVisible(), !closes);
+    QVERIFY(Holds(edited)); // nothing was lost or changed
+    QCOMPARE(QFileInfo::exists(Path("kept.txt")), saved);
+    if (saveAs.startsWith("no/"))
+        QCOMPARE(dialogs->errors.size(), 1);
+}
+
+void TestUndo::openWithUnsavedWorkAsksFirst()
+{
+    const QString path = Path("plain.txt");
+    QCOMPARE(WriteSetupFile(path, MakeSetup(form->model, form->CurrentSetupControls())), QString());
+    form->butzoomin->click();
+    const EditState edited = State();
+    dialogs->saveChangesAnswers << SaveChoice::Cancel;
+    form->openfileitem->trigger();
+    QCOMPARE(dialogs->asked, QStringList{"save changes: Untitled"}); // no file dialog after Cancel
+    QVERIFY(Holds(edited));
+
+    dialogs->saveChangesAnswers << SaveChoice::Discard;
+    dialogs->openAnswers << path;
+    form->openfileitem->trigger();
+    QVERIFY(!Holds(edited));
+    QVERIFY(form->history->IsClean());
+    form->Undo1->trigger();
+    QVERIFY(Holds(edited));
+}
+
+void TestUndo::typedNumbersRoundTripAndBadOnesAreRefused_data()
+{
+    QTest::addColumn<int>("frame");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("coefficient a") << 1 << 6 << "0.30000000000000004" << true;
+    QTest::newRow("coefficient f") << 3 << 11 << "-1e-17" << true;
+    QTest::newRow("origin x") << 2 << 0 << "0.1" << true;
+    QTest::newRow("base frame's y side end") << 0 << 5 << "0.9" << true;
+    QTest::newRow("not a number") << 1 << 7 << "abc" << false;
+    QTest::newRow("infinity") << 2 << 2 << "1e999" << false;
+    QTest::newRow("trailing text") << 1 << 9 << "0.5 x" << false;
+}
+
+void TestUndo::typedNumbersRoundTripAndBadOnesAreRefused()
+{
+    QFETCH(int, frame);
+    QFETCH(int, field);
+    QFETCH(QString, typed);
+    QFETCH(bool, taken);
+
+    form->FrameNumbersDock->show();
+    Model& m = form->model;
+    for (int i = 0; i < m.nframes; ++i)
+        m.frames[i].selected = i == frame;
+    m.selframe = frame;
+    form->frameNumbers->Refresh();
+    const EditState before = State();
+    QLineEdit* box = form->frameNumbers->field(field);
+    QVERIFY(box->isEnabled());
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Return);
+
+    if (!taken) {
+        QVERIFY(Holds(before));
+        QCOMPARE(Stack()->count(), 0);
+        QCOMPARE(dialogs->errors.size(), 1);
+        QVERIFY2(dialogs->errors[0].startsWith(box->accessibleName() + ": \"" + typed + "\""), qPrintable(dialogs->errors[0]));
+        QVERIFY(box->text() != typed);
+        return;
+    }
+    QCOMPARE(dialogs->errors, QStringList{});
+    QCOMPARE(box->text(), typed);
+    const double value = typed.toDouble();
+    if (field >= 6) {
+        const int k = field - 6;
+        QVERIFY(m.frames[frame].map[k / 3][k % 3] == value); // exactly, not within a tolerance
+    }
+    form->frameNumbers->Refresh();
+    QCOMPARE(box->text(), typed); // shown again exactly as typed
+    QCOMPARE(Stack()->count(), 1);
+    form->Undo1->trigger();
+    QVERIFY(Holds(before));
+}
+
+void TestUndo::nudgeKeysActOnlyWhileThePanelHasTheFocus()
+{
+    Model& m = form->model;
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTest::mouseClick(form->GLPanel1, Qt::LeftButton, {}, QPoint(5, 5)); // a click gives the panel the focus
+    QTRY_VERIFY(form->GLPanel1->hasFocus());
+    const Vec2 p = MatApply(m.frames[1].trans.m, 0.0, 0.3);
+    Mouse(QEvent::MouseButtonPress, {p.x, p.y}, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, {p.x, p.y}, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(m.selframe, 1);
+    const EditState before = State();
+    const double x = m.frames[1].trans.m[0][2];
+    for (int k = 0; k < 3; ++k)
+        QTest::keyClick(form->GLPanel1, Qt::Key_Right);
+    QTest::keyClick(form->GLPanel1, Qt::Key_Right, Qt::ShiftModifier);
+    QVERIFY(qAbs(m.frames[1].trans.m[0][2] - (x + 13.0 / 512)) < 1e-15);
+    QCOMPARE(Stack()->count(), 2); // the three plain presses merged; Shift is another key
+    QCOMPARE(Stack()->undoText(), QStringLiteral("Nudge frame 1"));
+    QTest::keyClick(form->GLPanel1, Qt::Key_BracketLeft);
+    QTest::keyClick(form->GLPanel1, Qt::Key_Equal);
+    QCOMPARE(Stack()->count(), 4);
+
+    // With a text box focused the keys edit the text, not the frames.
+    const EditState nudged = State();
+    form->eddim->setFocus();
+    QTRY_VERIFY(form->eddim->hasFocus());
+    QTest::keyClick(form->eddim, Qt::Key_Left);
+    QTest::keyClick(form->eddim, Qt::Key_BracketLeft);
+    QVERIFY(Holds(nudged));
+    dialogs->errors.clear(); // the box refused "1[" as a brightness, as it always has
+
+    while (Stack()->canUndo())
+        form->history->Undo();
+    QVERIFY(Holds(before));
+}
+
+void TestUndo::historyKeepsToItsMemoryBudget()
+{
+    // A budget of about two zoom steps of the default set: the oldest go.
+    form->butzoomin->click();
+    const std::size_t one = form->history->Bytes();
+    form->history->SetBudget(2 * one + one / 2);
+    QVERIFY(form->history->IsClean() == false);
+    for (int k = 0; k < 5; ++k)
+        form->butzoomin->click();
+    QCOMPARE(Stack()->count(), 2);
+    QVERIFY(form->history->Bytes() <= 2 * one + one / 2);
+    QVERIFY(!form->history->IsClean()); // the clean state went with the oldest steps
+    form->Undo1->trigger();
+    form->Undo1->trigger();
+    QVERIFY(!form->Undo1->isEnabled());
+    QVERIFY(!form->history->IsClean());
+}
+
+QTEST_MAIN(TestUndo)
+#include "tst_undo.moc"
