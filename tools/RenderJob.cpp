@@ -1,6 +1,7 @@
 #include "tools/RenderJob.h"
 
 #include "io/IfsFiles.h"
+#include "io/GuardedSave.h"
 #include "io/PictureExport.h"
 #include "io/SetupFiles.h"
 #include "model/Generator.h"
@@ -19,6 +20,10 @@
 #include "tools/SetupState.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
 
 #include <optional>
 
@@ -81,9 +86,58 @@ QString GLErrorText()
     return QStringLiteral("OpenGL error 0x%1 while drawing").arg(error, 4, 16, QLatin1Char('0'));
 }
 
+// Whether two names reach the same file: the same inode for files that
+// exist (so links and other spellings count), the same absolute path for
+// names still to be made.
+bool SameFile(const QString& a, const QString& b)
+{
+    struct stat sa {}, sb {};
+    const bool aExists = ::stat(QFile::encodeName(a).constData(), &sa) == 0;
+    const bool bExists = ::stat(QFile::encodeName(b).constData(), &sb) == 0;
+    if (aExists && bExists)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return !aExists && !bExists && QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+// Every output's folder and name, before anything is written: a run that
+// fails on its second file must not leave its first one behind.
+QString CheckOutputTargets(const RenderOptions& options)
+{
+    if (!options.saveSetup.isEmpty()) {
+        if (QString problem = SaveTargetProblem(options.saveSetup); !problem.isEmpty())
+            return QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(options.saveSetup), problem);
+    }
+    if (QString problem = SaveTargetProblem(options.output); !problem.isEmpty())
+        return QStringLiteral("Cannot create file \"%1\": %2.").arg(options.output, problem);
+    return {};
+}
+
 } // namespace
 
-QString RunRender(const RenderOptions& options)
+QString CheckFileNames(const RenderOptions& options)
+{
+    struct Named {
+        const char* role;
+        QString name;
+    };
+    // "file.ifs:entry" reads file.ifs.
+    QString input = options.setupFile, entry;
+    if (QString file; SplitIfsArgument(options.setupFile, file, entry))
+        input = file;
+    const Named outputs[] = {{"--save-setup", options.saveSetup}, {"the picture", options.output}};
+    for (const Named& out : outputs) {
+        if (out.name.isEmpty())
+            continue;
+        if (!input.isEmpty() && SameFile(out.name, input))
+            return QStringLiteral("%1 \"%2\" is the set-up file being rendered; it would be overwritten")
+                .arg(QString::fromLatin1(out.role), out.name);
+    }
+    if (!options.saveSetup.isEmpty() && SameFile(options.saveSetup, options.output))
+        return QStringLiteral("--save-setup and the picture name the same file \"%1\"").arg(options.output);
+    return {};
+}
+
+QString RunRender(const RenderOptions& options, int* exitCode)
 {
     std::optional<Setup> setup;
     if (!options.setupFile.isEmpty()) {
@@ -105,10 +159,16 @@ QString RunRender(const RenderOptions& options)
     if (!context.Create(kMinPictureSize, &contextError))
         return QString::fromStdString(contextError);
     const int largest = MaxPictureSize();
-    if (options.size > largest)
+    if (options.size > largest) {
+        // A value out of range, like the parser's refusals.
+        if (exitCode)
+            *exitCode = 2;
         return QStringLiteral("--size: %1 is above %2, the largest picture this OpenGL driver makes")
             .arg(options.size)
             .arg(largest);
+    }
+    if (QString refused = CheckOutputTargets(options); !refused.isEmpty())
+        return refused;
     // The depth buffer serves only the outlines: without them a large
     // picture does not pay for another buffer of its size.
     const auto depth = options.frames ? PictureBuffer::Depth::With : PictureBuffer::Depth::Without;
@@ -125,11 +185,6 @@ QString RunRender(const RenderOptions& options)
     if (setup)
         TakeSetup(*setup, model, controls);
 
-    if (!options.saveSetup.isEmpty()) {
-        if (QString failed = WriteSetupFile(options.saveSetup, MakeSetup(model, controls)); !failed.isEmpty())
-            return failed;
-    }
-
     const RenderSettings settings = DrawingSettings(controls, model, options.frames, options.size);
     if (options.method == RenderMethod::Image)
         DrawImageBased(options, model, settings);
@@ -145,6 +200,17 @@ QString RunRender(const RenderOptions& options)
         return QStringLiteral("not enough memory for a picture of %1 x %1 pixels").arg(options.size);
     GrabPictureAligned(picture.bits(), options.size);
     picture.mirror();
+    // The set-up is written once the picture is drawn, so a drawing failure
+    // leaves it unwritten; a set-up this run created goes again when the
+    // picture cannot be written.
+    const bool setupIsNew = !QFileInfo::exists(options.saveSetup);
+    if (!options.saveSetup.isEmpty()) {
+        if (QString failed = WriteSetupFile(options.saveSetup, MakeSetup(model, controls)); !failed.isEmpty())
+            return failed;
+    }
     const auto compression = options.size >= kFastPngSize ? PngCompression::Fast : PngCompression::Default;
-    return WritePicture(picture, options.output, compression);
+    QString failed = WritePicture(picture, options.output, compression);
+    if (!failed.isEmpty() && !options.saveSetup.isEmpty() && setupIsNew)
+        QFile::remove(options.saveSetup);
+    return failed;
 }

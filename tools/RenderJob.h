@@ -4,17 +4,24 @@
 // draw its style; make the headless context and check the size against the
 // driver; make the program's start-up draws of the generator (the GL set-up's
 // two, the default set's three) so the first walk is the program's first
-// walk; take the set-up over; write --save-setup; draw; read back; write the
-// picture through a temporary file renamed over the target.
+// walk; take the set-up over; draw; read back; write --save-setup, then the
+// picture, each through GuardedSave.
 //
 // Every check of the input (the file, the style against the method, the size
-// against the driver) comes before anything is written, so a refused run
-// leaves no file behind, neither the picture nor the saved set-up; both are
-// written through a temporary file, so a failed write leaves what was there.
+// against the driver) and of every output's name and folder comes before
+// anything is written, so a refused run leaves no file behind, neither the
+// picture nor the saved set-up; a set-up this run created is removed again
+// when the picture then cannot be written. Failed writes leave what was there.
 #pragma once
 
 #include "tools/RenderOptions.h"
 
+// Refuses a command line whose outputs would overwrite the set-up file it
+// renders, or whose two outputs name the same file (also through a link).
+// Returns an empty string when the names are fine; checked before any work.
+QString CheckFileNames(const RenderOptions& options);
+
 // Returns an empty string on success; otherwise the one-line message for the
-// user, naming the file concerned.
-QString RunRender(const RenderOptions& options);
+// user, naming the file concerned. `exitCode`, when given, is set to 2 for a
+// value only the driver can refuse (a --size above its largest picture).
+QString RunRender(const RenderOptions& options, int* exitCode = nullptr);

@@ -75,7 +75,8 @@ ParsedCommandLine ParseRenderOptions(const QStringList& arguments)
                        "Without SETUP_FILE it renders the program's default set."));
     const QCommandLineOption help = parser.addHelpOption();
     Options o;
-    parser.addOptions({o.output, o.method, o.steps, o.points, o.white, o.size, o.frames, o.saveSetup});
+    const QList<QCommandLineOption> all = {o.output, o.method, o.steps, o.points, o.white, o.size, o.frames, o.saveSetup};
+    parser.addOptions(all);
     parser.addPositionalArgument(QStringLiteral("SETUP_FILE"), QStringLiteral("The set-up file to render, or an .ifs file fitted into the picture: "
                                                 "file.ifs (its first plane entry) or file.ifs:name."),
                                  QStringLiteral("[SETUP_FILE]"));
@@ -89,11 +90,26 @@ ParsedCommandLine ParseRenderOptions(const QStringList& arguments)
         result.helpText = parser.helpText();
         return result;
     }
+    // QCommandLineParser keeps the last of repeated values without a word;
+    // a user who typed two sizes meant one of them, and we cannot know which.
+    for (const QCommandLineOption& option : all) {
+        qsizetype given = 0;
+        for (const QString& name : parser.optionNames())
+            given += option.names().contains(name) ? 1 : 0;
+        if (given > 1) {
+            result.error = QStringLiteral("--%1 is given %2 times; give it once").arg(option.names().back()).arg(given);
+            return result;
+        }
+    }
 
     RenderOptions r;
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
         result.error = QStringLiteral("one set-up file at most, not %1").arg(files.size());
+        return result;
+    }
+    if (!files.isEmpty() && files.front().isEmpty()) {
+        result.error = QStringLiteral("the set-up file name is empty");
         return result;
     }
     if (!files.isEmpty())

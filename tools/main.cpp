@@ -28,9 +28,12 @@ int main(int argc, char* argv[])
     }
     if (!parsed.options)
         return Fail(parsed.error, 2);
+    if (const QString clash = CheckFileNames(*parsed.options); !clash.isEmpty())
+        return Fail(clash, 2);
     try {
-        const QString error = RunRender(*parsed.options);
-        return error.isEmpty() ? 0 : Fail(error, 1);
+        int code = 1;
+        const QString error = RunRender(*parsed.options, &code);
+        return error.isEmpty() ? 0 : Fail(error, code);
     } catch (const std::bad_alloc&) {
         return Fail(QStringLiteral("not enough memory for a picture of %1 x %1 pixels").arg(parsed.options->size),
                     1);

@@ -202,6 +202,18 @@ void TGLPanel::FailContext(const QString& reason)
         OnGLError(reason);
 }
 
+void TGLPanel::ReleaseGL()
+{
+    ReleaseContext();
+    OnGLInit = nullptr;
+    OnRedraw = nullptr;
+    OnGLRelease = nullptr;
+    OnGLError = nullptr;
+    OnMouseDown = nullptr;
+    OnMouseMove = nullptr;
+    OnMouseUp = nullptr;
+}
+
 void TGLPanel::ReleaseContext()
 {
     if (!hasContext_)

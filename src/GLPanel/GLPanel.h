@@ -84,6 +84,13 @@ public:
     // MakeCurrent, OnRedraw, Swap: one picture. No effect before the context exists.
     void Redraw();
 
+    // Frees the owner's GL objects (OnGLRelease, with the context current)
+    // and the picture buffer now, then drops every hook. An owner whose hooks
+    // capture it calls this from its own destructor: the panel, a child
+    // widget, outlives the owner's members, and its own release would
+    // otherwise run the hooks on a destroyed owner.
+    void ReleaseGL();
+
     // The picture buffer; valid while HasContext().
     const PictureBuffer& Picture() const { return *picture_; }
 

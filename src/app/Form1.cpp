@@ -124,7 +124,13 @@ TForm1::TForm1(Dialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs
     resize(sizeHint());
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The renderer and the picture state are members, gone before the panel
+    // (a child widget) is destroyed: their GL objects are freed here, while
+    // they still exist.
+    GLPanel1->ReleaseGL();
+}
 
 void TForm1::FormCreate()
 {

@@ -1,5 +1,6 @@
 #include "io/GuardedSave.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
 #include <QSaveFile>
@@ -155,6 +156,23 @@ bool GuardedSave::Commit()
 QString GuardedSave::Cause() const
 {
     return cause_;
+}
+
+QString SaveTargetProblem(const QString& target)
+{
+    if (target.isEmpty())
+        return QStringLiteral("No file name given");
+    if (QString problem = TargetProblem(target); !problem.isEmpty())
+        return problem;
+    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+    struct stat st {};
+    if (::stat(folder.constData(), &st) != 0)
+        return SystemCause(errno);
+    if (!S_ISDIR(st.st_mode))
+        return SystemCause(ENOTDIR);
+    if (::access(folder.constData(), W_OK | X_OK) != 0)
+        return SystemCause(errno);
+    return {};
 }
 
 QString SaveBytes(const QString& target, const char* bytes, qint64 size)

@@ -66,6 +66,13 @@ private:
     QString cause_;
 };
 
+// Why a save to `target` would be refused at once, checked without writing
+// anything: the target is not a regular file or a new name, or its folder
+// is missing, not a folder, or not writable. Empty when a save may start.
+// A command that writes several files checks them all with this first, so
+// that a bad name among them leaves none written.
+QString SaveTargetProblem(const QString& target);
+
 // The `size` bytes at `bytes` saved to `target` through a GuardedSave.
 // Returns an empty string on success, else the cause (see Cause()).
 QString SaveBytes(const QString& target, const char* bytes, qint64 size);

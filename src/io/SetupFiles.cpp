@@ -1,6 +1,7 @@
 #include "io/SetupFiles.h"
 
 #include "io/GuardedSave.h"
+#include "io/RegularFile.h"
 #include "io/SetupReader.h"
 #include "io/SetupWriter.h"
 
@@ -25,9 +26,9 @@ QString CannotSave(const QString& name, const QString& why)
 
 std::optional<Setup> ReadSetupFile(const QString& name, QString& error)
 {
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = CannotLoad(name, file.errorString());
+    QFile file;
+    if (QString why = OpenRegularFile(file, name); !why.isEmpty()) {
+        error = CannotLoad(name, why);
         return std::nullopt;
     }
     // One byte more than any set-up file may have tells a file that is too

@@ -3,8 +3,9 @@
 // word their refusals the same way: `Cannot load "<file>": <reason>` and
 // `Cannot save "<file>": <reason>`.
 //
-// Reading takes the whole file first and hands it to the reader, which takes
-// all of it or nothing. Writing goes through GuardedSave: the set-up is
+// Reading opens only regular files (a FIFO or a device is refused, never
+// waited on), takes the whole file first and hands it to the reader, which
+// takes all of it or nothing. Writing goes through GuardedSave: the set-up is
 // written beside the target and renamed over it only once it is all on the
 // disk, so a failed save (a full disk too) leaves the file that was there as
 // it was. Neither function throws.

@@ -1,10 +1,16 @@
 #include "io/SourcePicture.h"
 
+#include "io/RegularFile.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QtEndian>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -33,6 +39,71 @@ bool TooLarge(QSize size)
 {
     const qint64 bytes = qint64(size.width()) * size.height() * 4;
     return bytes > qint64(kSourceAllocationLimitMB) * 1024 * 1024;
+}
+
+// Qt's JPEG reader reports a cut or damaged file only as a warning (category
+// "qt.gui.imageio.jpeg": "Corrupt JPEG data: premature end of data
+// segment") and still returns what it decoded, grey below the cut. While one
+// picture is read, the image readers' warnings are caught here instead of
+// printed; any of them refuses the picture. Other messages pass on to the
+// handler that was installed before.
+class ReaderWarnings {
+public:
+    ReaderWarnings()
+    {
+        current_ = this;
+        previous_ = qInstallMessageHandler(&Handle);
+    }
+    ~ReaderWarnings()
+    {
+        qInstallMessageHandler(previous_);
+        current_ = nullptr;
+    }
+    ReaderWarnings(const ReaderWarnings&) = delete;
+    ReaderWarnings& operator=(const ReaderWarnings&) = delete;
+
+    const QString& First() const { return first_; }
+
+private:
+    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        const bool fromReader = context.category && std::strncmp(context.category, "qt.gui.imageio", 14) == 0;
+        if (current_ && fromReader) {
+            if (current_->first_.isEmpty())
+                current_->first_ = message;
+            return;
+        }
+        if (previous_)
+            previous_(type, context, message);
+    }
+
+    static inline ReaderWarnings* current_ = nullptr;
+    static inline QtMessageHandler previous_ = nullptr;
+    QString first_;
+};
+
+// An uncompressed BMP whose pixel rows end before the height in its header
+// says: Qt's BMP reader stops at the end of the file and returns the picture
+// with the missing rows black, without a word. Empty when the file is whole
+// or not such a BMP (compressed ones are left to the reader).
+QString CutBmp(QFile& file)
+{
+    const QByteArray h = file.peek(34);
+    if (h.size() < 34 || !h.startsWith("BM"))
+        return {};
+    const auto u32 = [&](int at) { return qFromLittleEndian<quint32>(h.constData() + at); };
+    const auto i32 = [&](int at) { return qFromLittleEndian<qint32>(h.constData() + at); };
+    const quint32 headerSize = u32(14);
+    const quint32 compression = u32(30);
+    if (headerSize < 40 || (compression != 0 && compression != 3))
+        return {};
+    const qint64 width = i32(18), height = std::abs(qint64(i32(22)));
+    const qint64 bits = qFromLittleEndian<quint16>(h.constData() + 28);
+    const qint64 rowBytes = (width * bits + 31) / 32 * 4;
+    const qint64 needed = qint64(u32(10)) + rowBytes * height;
+    if (width <= 0 || file.size() >= needed)
+        return {};
+    return QStringLiteral("the file ends after %1 of the %2 bytes its header promises").arg(file.size()).arg(needed);
 }
 
 } // namespace
@@ -67,25 +138,33 @@ SourcePicture SourcePictureFromImage(const QImage& image)
 
 std::optional<SourcePicture> LoadSourcePicture(const QString& fileName, QString* error)
 {
-    QImageReader reader(fileName);
+    const auto refuse = [&](const QString& reason) {
+        if (error)
+            *error = FailedMessage(fileName, reason);
+        return std::nullopt;
+    };
+    QFile file;
+    if (QString why = OpenRegularFile(file, fileName); !why.isEmpty())
+        return refuse(why);
+    // Read from the header before the image reader moves the position.
+    const QString cut = CutBmp(file);
+    // The suffix is a hint only: the reader still goes by the content.
+    QImageReader reader(&file, QFileInfo(fileName).suffix().toLatin1());
     reader.setAllocationLimit(kSourceAllocationLimitMB);
     // A photo turned by its orientation tag is shown the way viewers show it.
     reader.setAutoTransform(true);
+    ReaderWarnings warnings;
     // Formats that know their size from the header are checked before any
     // pixel is decoded; the others meet the allocation limit while decoding.
     const QSize size = reader.size();
-    if (size.isValid() && TooLarge(size)) {
-        if (error)
-            *error = FailedMessage(fileName, QStringLiteral("it is %1 x %2 pixels, too large to load")
-                                                 .arg(size.width())
-                                                 .arg(size.height()));
-        return std::nullopt;
-    }
+    if (size.isValid() && TooLarge(size))
+        return refuse(QStringLiteral("it is %1 x %2 pixels, too large to load").arg(size.width()).arg(size.height()));
+    if (!cut.isEmpty())
+        return refuse(cut);
     const QImage image = reader.read();
-    if (image.isNull()) {
-        if (error)
-            *error = FailedMessage(fileName, reader.errorString());
-        return std::nullopt;
-    }
+    if (image.isNull())
+        return refuse(reader.errorString());
+    if (!warnings.First().isEmpty())
+        return refuse(QStringLiteral("the picture is damaged (%1)").arg(warnings.First()));
     return SourcePictureFromImage(image);
 }

@@ -9,8 +9,11 @@
 // cover are black. The picture fills the fractions width / texWidth across
 // and height / texHeight down.
 //
-// A file that cannot be read, or whose picture is too large to decode
-// safely, is refused with a message naming it; nothing is returned then.
+// A file that cannot be read, is not a regular file (a FIFO is never waited
+// on), is damaged or cut short (an uncompressed BMP with fewer pixel bytes
+// than its header says, a JPEG the reader warns about), or whose picture is
+// too large to decode safely, is refused with a message naming it; nothing
+// is returned then.
 #pragma once
 
 #include <QString>

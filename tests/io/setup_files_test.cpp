@@ -13,6 +13,8 @@
 
 #include <limits>
 
+#include <sys/stat.h>
+
 namespace {
 
 class SetupFilesTest : public ::testing::Test {
@@ -75,6 +77,33 @@ TEST_F(SetupFilesTest, LoadRefusalsNameTheFileAndTheReason)
     EXPECT_FALSE(ReadSetupFile(Path("bad.txt"), error));
     EXPECT_TRUE(error.contains("Invalid numeric input")) << error.toStdString();
     EXPECT_TRUE(error.contains("(line 4)")) << error.toStdString();
+}
+
+// "Open..." and ifs-render read only regular files: a FIFO would block
+// open() until some writer came, a device could be endless. Each is refused
+// at once and left as it was.
+TEST_F(SetupFilesTest, SpecialFilesAreRefusedWithoutWaiting)
+{
+    const QString fifo = Path("pipe.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    struct {
+        QString path;
+        QString cause;
+    } cases[] = {
+        {fifo, "Not a regular file"},
+        {QStringLiteral("/dev/zero"), "Not a regular file"},
+        {dir_.path(), "file to open is a directory"},
+        {QString(), "No file name given"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QString error;
+        EXPECT_FALSE(ReadSetupFile(c.path, error));
+        EXPECT_EQ(error, "Cannot load \"" + QDir::toNativeSeparators(c.path) + "\": " + c.cause);
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 } // namespace

@@ -5,7 +5,11 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -243,6 +247,128 @@ TEST_F(SourcePictureFiles, RefusesUnreadableFilesWithAMessageNamingThem)
         EXPECT_FALSE(LoadSourcePicture(c.path, &error));
         EXPECT_TRUE(error.contains(c.path)) << error.toStdString();
         EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
+    }
+}
+
+QByteArray Encoded(const QImage& image, const char* format, bool progressive = false)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    EXPECT_TRUE(writer.write(image)) << format;
+    return bytes;
+}
+
+// A 2 x 2 24-bit BMP stored top row first (negative height): red, green over
+// blue, white.
+QByteArray TopDownBmp()
+{
+    QByteArray b = HugeBmpHeader(2, quint32(-2));
+    PutLE(b, 2, 54 + 16, 4);
+    b += QByteArray("\x00\x00\xff\x00\xff\x00\x00\x00", 8);
+    b += QByteArray("\xff\x00\x00\xff\xff\xff\x00\x00", 8);
+    return b;
+}
+
+// A looping GIF of two 1 x 1 frames, red then black.
+QByteArray TwoFrameGif()
+{
+    const QByteArray frame = QByteArray("\x21\xf9\x04\x00\x0a\x00\x00\x00", 8) +
+                             QByteArray("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10);
+    return QByteArray("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13) + QByteArray("\xff\x00\x00\x00\x00\x00", 6) +
+           QByteArray("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19) + frame +
+           QByteArray("\x02\x02\x44\x01\x00", 5) + frame + QByteArray("\x02\x02\x4c\x01\x00", 5) + "\x3b";
+}
+
+// A grey PNG of w x h pixels, made without holding more than its own rows.
+QByteArray GreyPng(int w, int h)
+{
+    QImage image(w, h, QImage::Format_Grayscale8);
+    image.fill(128);
+    return Encoded(image, "png");
+}
+
+long PeakRssMB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+// Pictures made to be awkward: each is either loaded correctly or refused
+// with a message naming the file, never a crash, and decoding stays within
+// the allocation limit (plus what the test itself holds).
+TEST_F(SourcePictureFiles, HostilePicturesLoadCorrectlyOrAreRefused)
+{
+    const QImage pattern = Pattern(512, 512);
+    const QByteArray jpeg = Encoded(pattern, "jpeg");
+    const QByteArray progressive = Encoded(pattern, "jpeg", true);
+    const QByteArray png = Encoded(pattern, "png");
+    const QByteArray bmp = Encoded(pattern, "bmp");
+    QImage deep(3, 2, QImage::Format_RGBX64);
+    deep.fill(QColor::fromRgba64(0x1234, 0x8000, 0xffff));
+    const int side = 8192; // side * side * 4 bytes is the allocation limit exactly
+    static_assert(qint64(side) * side * 4 == qint64(kSourceAllocationLimitMB) * 1024 * 1024);
+
+    struct Case {
+        const char* what;
+        QString path;
+        const char* refusal; // in the message when refused; nullptr when it loads
+        QRgb topLeft;        // the first texel when it loads
+        int width, height;
+    } cases[] = {
+        {"truncated PNG", WriteBytes("cut.png", png.left(png.size() / 2)), "", 0, 0, 0},
+        {"truncated JPEG", WriteBytes("cut.jpg", jpeg.left(jpeg.size() / 2)), "damaged", 0, 0, 0},
+        {"half a progressive JPEG", WriteBytes("half.jpg", progressive.left(progressive.size() / 2)), "damaged", 0,
+         0, 0},
+        {"BMP of 512 x 512 with 1000 bytes of pixels", WriteBytes("cut.bmp", bmp.left(54 + 1000)),
+         "the file ends after 1054 of the 786486 bytes", 0, 0, 0},
+        {"PNG header of 100000 x 100000", WriteBytes("vast.png", HugePngHeader(100000, 100000)), "too large", 0, 0,
+         0},
+        {"BMP with a negative height", WriteBytes("topdown.bmp", TopDownBmp()), nullptr, qRgb(255, 0, 0), 2, 2},
+        {"1 x 1", Save(Pattern(1, 1), "dot.png"), nullptr, Pattern(1, 1).pixel(0, 0), 1, 1},
+        {"16-bit PNG", Save(deep, "deep.png"), nullptr, qRgb(0x12, 0x80, 0xff), 3, 2},
+        {"GIF animation: its first frame", WriteBytes("anim.gif", TwoFrameGif()), nullptr, qRgb(255, 0, 0), 1, 1},
+        {"one pixel row past the allocation limit", WriteBytes("over.png", HugePngHeader(side + 1, side)),
+         "too large", 0, 0, 0},
+        {"exactly at the allocation limit", WriteBytes("limit.png", GreyPng(side, side)), nullptr,
+         qRgb(128, 128, 128), 512, 512},
+    };
+    const long before = PeakRssMB();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        const std::optional<SourcePicture> pic = LoadSourcePicture(c.path, &error);
+        if (c.refusal) {
+            EXPECT_FALSE(pic);
+            EXPECT_TRUE(error.contains(c.path)) << error.toStdString();
+            EXPECT_TRUE(error.contains(QLatin1String(c.refusal))) << error.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(pic) << error.toStdString();
+        EXPECT_EQ(pic->width, c.width);
+        EXPECT_EQ(pic->height, c.height);
+        EXPECT_EQ(Texel(*pic, 0, 0), c.topLeft);
+    }
+    EXPECT_EQ(Texel(*LoadSourcePicture(dir.filePath("topdown.bmp"), nullptr), 1, 1), qRgb(255, 255, 255));
+    // The picture at the limit decodes as 64 MB of grey; a margin of a
+    // second limit allows for Qt's own buffers and the test's.
+    EXPECT_LT(PeakRssMB() - before, 2 * kSourceAllocationLimitMB);
+}
+
+// "Load image" of a FIFO or a device is refused at once: opening one to
+// read would wait for a writer for good.
+TEST_F(SourcePictureFiles, SpecialFilesAreRefusedWithoutWaiting)
+{
+    const QString fifo = dir.filePath("pipe.png");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(path.toStdString());
+        QString error;
+        EXPECT_FALSE(LoadSourcePicture(path, &error));
+        EXPECT_EQ(error, "Cannot load the picture \"" + path + "\": Not a regular file.");
     }
 }
 

@@ -16,11 +16,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <cstdlib>
 
 namespace {
@@ -104,7 +106,9 @@ TEST_F(IfsRender, CommandLinesAndExitCodes)
          "Cannot load \"missing.txt\": No such file or directory", "out.png"},
         {"malformed set-up", {"bad.txt", "-o", "out.png"}, 1, "Cannot load \"bad.txt\": Invalid numeric input (line 4)",
          "out.png"},
-        {"size above the driver's largest", {"--size", "1000000", "-o", "out.png"}, 1,
+        // A value out of range exits 2 like the parser's refusals, though only
+        // the driver knows the range.
+        {"size above the driver's largest", {"--size", "1000000", "-o", "out.png"}, 2,
          "the largest picture this OpenGL driver makes", "out.png"},
         {"image method in the Julia style", {"julia.txt", "-o", "out.png"}, 1,
          "\"julia.txt\": the image-based method draws nothing in display style 1 (\"Julia set\"); use --method "
@@ -139,18 +143,21 @@ TEST_F(IfsRender, CommandLinesAndExitCodes)
 // file named by --save-setup stay as they were.
 TEST_F(IfsRender, RefusedRunsLeaveFilesAsTheyWere)
 {
-    const QStringList refusals[] = {
-        {"bad.txt"},
-        {"julia.txt"},
-        {"--size", "1000000"},
+    const struct {
+        QStringList args;
+        int exitCode;
+    } refusals[] = {
+        {{"bad.txt"}, 1},
+        {{"julia.txt"}, 1},
+        {{"--size", "1000000"}, 2},
     };
-    for (const QStringList& args : refusals) {
+    for (const auto& [args, exitCode] : refusals) {
         SCOPED_TRACE(args.join(' ').toStdString());
         Write("out.png", "the user's picture");
         QFile::remove(Path("saved.txt"));
         const QStringList before = QDir(dir.path()).entryList(QDir::Files);
         const ToolRun run = Run(args + QStringList{"-o", "out.png", "--save-setup", "saved.txt"});
-        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.exitCode, exitCode);
         EXPECT_EQ(ReadBytes(Path("out.png")), "the user's picture");
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), before) << "a file was written or left";
     }
@@ -502,6 +509,60 @@ TEST_F(IfsRender, FullDiskKeepsTheFilesItWouldReplace)
         EXPECT_FALSE(Exists("out.png"));
         disk.Empty();
         QFile::remove(target);
+    }
+}
+
+// Names that would make a run destroy or hang on something: outputs over
+// the input or over each other (also through links), an empty or repeated
+// name, a folder that is missing for one of two outputs, FIFOs and devices.
+// Each is refused with one line, and every file and node stays as it was.
+TEST_F(IfsRender, HostileNamesAreRefusedAndLeaveEverythingAsItWas)
+{
+    const std::string fern = DocExample();
+    Write("fern.png", fern); // a set-up saved under a picture's name
+    Write("fern.txt", fern);
+    ASSERT_TRUE(QFile::link(Path("fern.txt"), Path("alias.png")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), Path("null.png")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe.txt")).constData(), 0644), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("pipe.png")).constData(), 0644), 0);
+    struct Case {
+        const char* what;
+        QStringList args;
+        int exitCode;
+        QString message;
+    } cases[] = {
+        {"picture over its own set-up", {"fern.png", "-o", "fern.png"}, 2, "is the set-up file being rendered"},
+        {"set-up saved over its own input", {"fern.txt", "--save-setup", "fern.txt", "-o", "out.png"}, 2,
+         "is the set-up file being rendered"},
+        {"picture over a link to the input", {"fern.txt", "-o", "alias.png"}, 2,
+         "is the set-up file being rendered"},
+        {"both outputs one file", {"--save-setup", "x.png", "-o", "x.png"}, 2, "name the same file \"x.png\""},
+        {"empty set-up name", {"", "-o", "out.png"}, 2, "the set-up file name is empty"},
+        {"size given twice", {"--size", "16", "--size", "32", "-o", "out.png"}, 2, "--size is given 2 times"},
+        {"output given twice", {"-o", "out.png", "--output", "out2.png"}, 2, "--output is given 2 times"},
+        {"picture folder missing after a set-up", {"fern.txt", "--save-setup", "s.txt", "-o", "nowhere/x.png"}, 1,
+         "Cannot create file \"nowhere/x.png\": No such file or directory."},
+        {"a FIFO to read", {"pipe.txt", "-o", "out.png"}, 1, "Cannot load \"pipe.txt\": Not a regular file"},
+        {"a FIFO to write", {"--size", "16", "-o", "pipe.png"}, 1,
+         "Cannot create file \"pipe.png\": Not a regular file."},
+        {"a link to a device to write", {"--size", "16", "-o", "null.png"}, 1,
+         "Cannot create file \"null.png\": Not a regular file."},
+    };
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun run = Run(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_TRUE(OneLineMessage(run, c.message));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), before);
+    }
+    EXPECT_EQ(ReadBytes(Path("fern.png")), fern);
+    EXPECT_EQ(ReadBytes(Path("fern.txt")), fern);
+    EXPECT_EQ(QFileInfo(Path("null.png")).symLinkTarget(), QStringLiteral("/dev/null"));
+    for (const char* fifo : {"pipe.txt", "pipe.png"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(Path(fifo)).constData(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode)) << fifo;
     }
 }
 
