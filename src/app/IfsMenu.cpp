@@ -4,6 +4,7 @@
 #include "app/Form1.h"
 #include "app/IfsEntryDialog.h"
 #include "app/TimerPause.h"
+#include "app/UndoHistory.h"
 #include "io/IfsFiles.h"
 #include "io/IfsImport.h"
 
@@ -60,10 +61,12 @@ void IfsMenu::BindAction(QAction* action, Handler handler)
 QString IfsMenu::ImportIfsClick()
 {
     form_.Timer1->stop();
-    const QString name = form_.dialogs().OpenFileName(&form_, QStringLiteral("Import .ifs file"), kIfsFilter);
     QString error;
-    if (!name.isEmpty())
-        error = ImportFrom(name);
+    if (form_.MaybeSaveChanges()) {
+        const QString name = form_.dialogs().OpenFileName(&form_, QStringLiteral("Import .ifs file"), kIfsFilter);
+        if (!name.isEmpty())
+            error = ImportFrom(name);
+    }
     // As after "Open...": imported, refused or cancelled, the animation
     // follows "Animate".
     form_.cbanimateClick();
@@ -94,10 +97,12 @@ QString IfsMenu::ImportEntry(const QString& name, const IfsEntry& entry)
     // The settings stay the user's: only the frames are new.
     Setup setup = MakeSetup(form_.model, form_.CurrentSetupControls());
     setup.frames = imported->frames;
-    // One step: when the program gets an undo history, this is the place to
-    // record the set before and after.
-    form_.ApplySetup(setup);
-    form_.setupname.clear();
+    // One undo step takes the import back; the imported set is on no disk,
+    // so it starts unsaved.
+    form_.history->Record(QStringLiteral("Import %1").arg(QString::fromStdString(entry.name)), {}, -1, [&] {
+        form_.ApplySetup(setup);
+        form_.setupname.clear();
+    });
     entryName_ = QString::fromStdString(entry.name);
     return {};
 }
@@ -127,9 +132,15 @@ QString IfsMenu::ExportIfsClick()
 QString IfsMenu::OpenExample(const QString& path)
 {
     form_.Timer1->stop();
-    const QString error = form_.LoadSetup(path);
-    if (error.isEmpty())
-        form_.setupname.clear();
+    QString error;
+    if (form_.MaybeSaveChanges()) {
+        // One undo step takes the example back, as after "Open...".
+        form_.history->Record(QStringLiteral("Open %1").arg(QFileInfo(path).fileName()), {}, -1, [&] {
+            error = form_.LoadSetup(path);
+            if (error.isEmpty())
+                form_.setupname.clear();
+        });
+    }
     form_.cbanimateClick();
     return error;
 }

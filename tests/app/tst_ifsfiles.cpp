@@ -4,11 +4,13 @@
 // change nothing, "Export .ifs..." giving the imported coefficients back, and
 // the "Examples" menu opening shipped set-ups and .ifs entries.
 #include "ScriptedDialogs.h"
+#include "app/UndoHistory.h"
 #include "app/Form1.h"
 #include "app/IfsMenu.h"
 #include "io/IfsFormat.h"
 #include "model/AttractorFit.h"
 
+#include <QUndoStack>
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
@@ -126,11 +128,21 @@ void TestIfsFiles::importOfAChosenEntryFitsItAndKeepsTheSettings()
     chooserAnswer = 1;
     form->cbanimate->setChecked(true);
     form->Timer1->stop(); // as the opened menu leaves it
+    const QStringList before = State();
     dialogs->openAnswers << path;
     form->ifsMenu->importifsitem->trigger();
 
     QCOMPARE(dialogs->errors, QStringList());
     QCOMPARE(choosersAsked, QStringList{QStringLiteral("tri,dragon")});
+    // The import is one undo step, and redo brings it back exactly.
+    const QStringList imported = State();
+    QCOMPARE(form->history->stack()->undoText(), QStringLiteral("Import dragon"));
+    // (the frames, not the file name: a step never renames the set-up)
+    form->history->stack()->undo();
+    QCOMPARE(State().mid(2), before.mid(2));
+    QCOMPARE(State().first(), before.first());
+    form->history->stack()->redo();
+    QCOMPARE(State(), imported);
     const Model& m = form->model;
     QCOMPARE(m.nframes, 3);
     // The base frame is the fit's placement; each map the published one
