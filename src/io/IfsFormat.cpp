@@ -186,7 +186,9 @@ private:
     {
         IfsEntry entry;
         entry.line = line_;
-        if (Peek() == '{' || Peek() == '}') {
+        // A name ends at the first of these, so starting with one would leave
+        // the entry without a name.
+        if (Peek() == '{' || Peek() == '}' || Peek() == '(') {
             Fail(std::string("a \"") + Peek() + "\" where an entry's name belongs");
             return entry;
         }

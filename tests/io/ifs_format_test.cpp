@@ -104,6 +104,7 @@ TEST(IfsReader, RefusesWithMessageAndLine)
          "entry \"a\": a \"{\" inside the entry: is its \"}\" missing? (line 3)"},
         {"no brace", "fern 0 0 0 0.16 0 0 1 }", true, "entry \"fern\": no \"{\" after the name (line 1)"},
         {"no name", "\n{ 1 2 3 }", true, "a \"{\" where an entry's name belongs (line 2)"},
+        {"kind without a name", "(2D) { .5 0 0 .5 0 0 1 }", true, "a \"(\" where an entry's name belongs (line 1)"},
         {"open paren", "fern (3D {\n}", true, "entry \"fern\": a \"(\" after the name without its \")\" (line 1)"},
         {"not multiple of 7", "; x\nfern {\n 1 2 3 4 5 6 7\n 1 2 3 4 5 6\n}\n", false,
          "entry \"fern\": 13 numbers is not a multiple of 7 (a b c d e f p per map) (line 5)"},
