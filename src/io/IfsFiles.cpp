@@ -2,6 +2,7 @@
 
 #include "io/GuardedSave.h"
 #include "io/IfsImport.h"
+#include "io/RegularFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,9 +23,10 @@ QString CannotExport(const QString& name, const QString& why)
 
 std::optional<IfsReadResult> ReadIfsFile(const QString& name, QString& error)
 {
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = CannotImport(name, file.errorString());
+    // Only regular files: a FIFO would block the window in open().
+    QFile file;
+    if (QString why = OpenRegularFile(file, name); !why.isEmpty()) {
+        error = CannotImport(name, why);
         return std::nullopt;
     }
     // One byte more than the reader takes tells a file that is too large
