@@ -1,5 +1,6 @@
 #include "tools/RenderJob.h"
 
+#include "io/AnimationWriter.h"
 #include "io/IfsFiles.h"
 #include "io/GuardedSave.h"
 #include "io/PictureExport.h"
@@ -17,6 +18,7 @@
 #include "render/Refill.h"
 #include "render/WalkPicture.h"
 #include "render/GLLimits.h"
+#include "tools/AnimationJob.h"
 #include "tools/SetupState.h"
 
 #include <QDir>
@@ -134,6 +136,18 @@ QString CheckFileNames(const RenderOptions& options)
     }
     if (!options.saveSetup.isEmpty() && SameFile(options.saveSetup, options.output))
         return QStringLiteral("--save-setup and the picture name the same file \"%1\"").arg(options.output);
+    // A picture series writes frame0000.png, frame0001.png, ... rather than
+    // the output's own name: none of them may be the input or the set-up.
+    if (options.animation > 0 && !IsVideoFileName(options.output)) {
+        for (int i = 0; i < options.animation; ++i) {
+            const QString picture = SeriesFileName(options.output, i);
+            if (!input.isEmpty() && SameFile(picture, input))
+                return QStringLiteral("the picture \"%1\" is the set-up file being rendered; it would be overwritten")
+                    .arg(picture);
+            if (!options.saveSetup.isEmpty() && SameFile(options.saveSetup, picture))
+                return QStringLiteral("--save-setup and the picture name the same file \"%1\"").arg(picture);
+        }
+    }
     return {};
 }
 
@@ -186,6 +200,14 @@ QString RunRender(const RenderOptions& options, int* exitCode)
         TakeSetup(*setup, model, controls);
 
     const RenderSettings settings = DrawingSettings(controls, model, options.frames, options.size);
+    if (options.animation > 0) {
+        // The set-up as loaded, not as the animation left it; written only
+        // when the whole animation was.
+        const Setup loaded = MakeSetup(model, controls);
+        if (QString failed = RenderAnimation(options, model, gen, settings, controls.rotate); !failed.isEmpty())
+            return failed;
+        return options.saveSetup.isEmpty() ? QString() : WriteSetupFile(options.saveSetup, loaded);
+    }
     if (options.method == RenderMethod::Image)
         DrawImageBased(options, model, settings);
     else

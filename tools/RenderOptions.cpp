@@ -1,5 +1,7 @@
 #include "tools/RenderOptions.h"
 
+#include "io/AnimationWriter.h"
+
 #include <QCommandLineParser>
 
 #include <limits>
@@ -30,6 +32,14 @@ struct Options {
     QCommandLineOption saveSetup{QStringLiteral("save-setup"),
                                  QStringLiteral("Write the set-up, as loaded, to FILE before drawing."),
                                  QStringLiteral("FILE")};
+    QCommandLineOption animation{QStringLiteral("animation"),
+                                 QStringLiteral("Draw N pictures one redraw apart, running the set-up's rotation "
+                                                "animation: a video for an output ending in .mp4, .webm or .gif, "
+                                                "otherwise a numbered picture series (frame.png -> frame0000.png, "
+                                                "frame0001.png, ...)."),
+                                 QStringLiteral("N")};
+    QCommandLineOption fps{QStringLiteral("fps"), QStringLiteral("Frames a second of a video (default 30)."),
+                           QStringLiteral("F"), QStringLiteral("30")};
 };
 
 // A whole number in [low, high] from an option's text; the message names
@@ -75,7 +85,8 @@ ParsedCommandLine ParseRenderOptions(const QStringList& arguments)
                        "Without SETUP_FILE it renders the program's default set."));
     const QCommandLineOption help = parser.addHelpOption();
     Options o;
-    const QList<QCommandLineOption> all = {o.output, o.method, o.steps, o.points, o.white, o.size, o.frames, o.saveSetup};
+    const QList<QCommandLineOption> all = {o.output, o.method, o.steps, o.points, o.white, o.size, o.frames, o.saveSetup,
+                                               o.animation, o.fps};
     parser.addOptions(all);
     parser.addPositionalArgument(QStringLiteral("SETUP_FILE"), QStringLiteral("The set-up file to render, or an .ifs file fitted into the picture: "
                                                 "file.ifs (its first plane entry) or file.ifs:name."),
@@ -116,8 +127,13 @@ ParsedCommandLine ParseRenderOptions(const QStringList& arguments)
         r.setupFile = files.front();
 
     r.output = parser.value(o.output);
-    if (!HasPictureExtension(r.output)) {
-        result.error = QStringLiteral("Unknown picture file extension (.%1) of \"%2\": use .png or .bmp")
+    if (IsVideoFileName(r.output) && !parser.isSet(o.animation)) {
+        result.error = QStringLiteral("\"%1\" is a video: give the number of pictures with --animation N").arg(r.output);
+        return result;
+    }
+    if (!HasPictureExtension(r.output) && !IsVideoFileName(r.output)) {
+        result.error = QStringLiteral("Unknown picture file extension (.%1) of \"%2\": use .png or .bmp "
+                                      "(or .mp4, .webm, .gif with --animation)")
                            .arg(ExtensionOf(r.output), r.output);
         return result;
     }
@@ -142,6 +158,8 @@ ParsedCommandLine ParseRenderOptions(const QStringList& arguments)
     const auto white = count(o.white, 1, std::numeric_limits<int>::max());
     // The upper bound is the driver's; this one only keeps the number an int.
     const auto size = count(o.size, kMinPictureSize, std::numeric_limits<int>::max());
+    const auto animation = parser.isSet(o.animation) ? count(o.animation, 1, kMaxAnimationFrames) : 0LL;
+    const auto fps = count(o.fps, kMinVideoFps, kMaxVideoFps);
     if (!error.isEmpty()) {
         result.error = error;
         return result;
@@ -150,6 +168,8 @@ ParsedCommandLine ParseRenderOptions(const QStringList& arguments)
     r.points = *points;
     r.white = static_cast<int>(*white);
     r.size = static_cast<int>(*size);
+    r.animation = static_cast<int>(*animation);
+    r.fps = static_cast<int>(*fps);
     r.frames = parser.isSet(o.frames);
     r.saveSetup = parser.value(o.saveSetup);
     if (parser.isSet(o.saveSetup) && r.saveSetup.isEmpty()) {

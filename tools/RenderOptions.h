@@ -4,7 +4,9 @@
 // Ranges checked here: --steps 0 .. kMaxSteps, --points 0 .. kMaxPoints,
 // --white 1 .. 2^31 - 1, --size from kMinPictureSize (the upper bound is the
 // GL driver's and is checked once a context exists), --method image or walk,
-// and an output name ending in .png or .bmp (any case).
+// and an output name ending in .png or .bmp (any case); with --animation
+// 1 .. kMaxAnimationFrames also .mp4, .webm or .gif, and --fps
+// kMinVideoFps .. kMaxVideoFps.
 #pragma once
 
 #include <QString>
@@ -17,6 +19,7 @@ enum class RenderMethod { Image, Walk };
 constexpr int kMinPictureSize = 16;
 constexpr int kMaxSteps = 1000000;
 constexpr long long kMaxPoints = 1000000000000LL; // a day or two of walking
+constexpr int kMaxAnimationFrames = 100000;
 
 struct RenderOptions {
     QString setupFile;                 // empty: the default set
@@ -28,6 +31,8 @@ struct RenderOptions {
     int size = 512;                    // side of the picture in pixels
     bool frames = false;               // draw the frame outlines
     QString saveSetup;                 // write the set-up here after loading
+    int animation = 0;                 // pictures of an animation; 0: one picture
+    int fps = 30;                      // frames a second of a video
 };
 
 struct ParsedCommandLine {

@@ -5,9 +5,9 @@
 // them (DrawingSettings).
 //
 // One departure from the program, on purpose for a batch renderer: the
-// stored "Rotate animation" is kept for --save-setup but not run, so the
-// picture shows the set as stored rather than a set turning from step to
-// step.
+// stored "Rotate animation" is kept for --save-setup but not run in a single
+// picture, so it shows the set as stored rather than a set turning from step
+// to step. --animation runs it (AnimationJob.h).
 #pragma once
 
 #include "io/Setup.h"
