@@ -160,8 +160,10 @@ void TForm1::rbeditframesClick()
 {
     model.editframes = rbeditframes->isChecked();
     MarkChanged(model);
-    // The corner marks of point mode appear or disappear at once.
-    Timer1Timer();
+    // The corner marks of point mode appear or disappear at once. A click
+    // asked for it: a step's three redraws, as Step makes them, not a timer
+    // tick cut short by its frame budget on a busy machine.
+    Button4Click();
 }
 
 // ---- Frame-set commands -------------------------------------------------------------
