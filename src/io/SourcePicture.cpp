@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -35,10 +36,10 @@ QImage OpaqueRgbx(const QImage& image)
     return out;
 }
 
-bool TooLarge(QSize size)
+bool TooLarge(QSize size, int limitMB)
 {
     const qint64 bytes = qint64(size.width()) * size.height() * 4;
-    return bytes > qint64(kSourceAllocationLimitMB) * 1024 * 1024;
+    return bytes > qint64(limitMB) * 1024 * 1024;
 }
 
 // Qt's JPEG reader reports a cut or damaged file only as a warning (category
@@ -86,7 +87,7 @@ private:
 // says: Qt's BMP reader stops at the end of the file and returns the picture
 // with the missing rows black, without a word. Empty when the file is whole
 // or not such a BMP (compressed ones are left to the reader).
-QString CutBmp(QFile& file)
+QString CutBmp(QIODevice& file)
 {
     const QByteArray h = file.peek(34);
     if (h.size() < 34 || !h.startsWith("BM"))
@@ -99,11 +100,53 @@ QString CutBmp(QFile& file)
         return {};
     const qint64 width = i32(18), height = std::abs(qint64(i32(22)));
     const qint64 bits = qFromLittleEndian<quint16>(h.constData() + 28);
+    if (width <= 0)
+        return {};
+    // Width and bits fit easily in 64 bits; rows times height need not (a
+    // forged header of 2^31 x 2^31): such a file is short by any measure.
     const qint64 rowBytes = (width * bits + 31) / 32 * 4;
-    const qint64 needed = qint64(u32(10)) + rowBytes * height;
-    if (width <= 0 || file.size() >= needed)
+    const qint64 offset = u32(10);
+    const qint64 needed = height > 0 && rowBytes > (std::numeric_limits<qint64>::max() - offset) / height
+                              ? std::numeric_limits<qint64>::max()
+                              : offset + rowBytes * height;
+    if (file.size() >= needed)
         return {};
     return QStringLiteral("the file ends after %1 of the %2 bytes its header promises").arg(file.size()).arg(needed);
+}
+
+// A PNG whose chunk claims more bytes than the file has left: libpng
+// allocates a text or profile chunk's whole claimed length before reading
+// it (nearly 2 GB for a 300-byte file, beyond any decoding budget), and a
+// cut file otherwise ends in libpng's own "Read Error" line on stderr. The
+// chunk headers are walked without reading the data between them; the
+// device is left where it was. Empty when every chunk up to IEND (or the
+// end of the file) fits, when the file is not a PNG, or when the device
+// cannot seek.
+QString CutPng(QIODevice& file)
+{
+    static const char kSignature[] = "\x89PNG\r\n\x1a\n";
+    if (file.isSequential() || !file.peek(8).startsWith(QByteArray(kSignature, 8)))
+        return {};
+    const qint64 start = file.pos();
+    const qint64 size = file.size() - start;
+    QString problem;
+    for (qint64 at = 8; at + 8 <= size;) {
+        char header[8];
+        if (!file.seek(start + at) || file.read(header, 8) != 8)
+            break;
+        const qint64 length = qFromBigEndian<quint32>(header);
+        const QByteArray type = QByteArray(header + 4, 4);
+        // Length, type, data and CRC.
+        if (length > size - at - 12) {
+            problem = QStringLiteral("the file ends inside a chunk that claims %1 bytes").arg(length);
+            break;
+        }
+        if (type == "IEND")
+            break;
+        at += 12 + length;
+    }
+    file.seek(start);
+    return problem;
 }
 
 } // namespace
@@ -138,26 +181,39 @@ SourcePicture SourcePictureFromImage(const QImage& image)
 
 std::optional<SourcePicture> LoadSourcePicture(const QString& fileName, QString* error)
 {
+    QFile file;
+    if (QString why = OpenRegularFile(file, fileName); !why.isEmpty()) {
+        if (error)
+            *error = FailedMessage(fileName, why);
+        return std::nullopt;
+    }
+    return ReadSourcePicture(file, fileName, error);
+}
+
+std::optional<SourcePicture> ReadSourcePicture(QIODevice& device, const QString& fileName, QString* error,
+                                               int allocationLimitMB)
+{
     const auto refuse = [&](const QString& reason) {
         if (error)
             *error = FailedMessage(fileName, reason);
         return std::nullopt;
     };
-    QFile file;
-    if (QString why = OpenRegularFile(file, fileName); !why.isEmpty())
-        return refuse(why);
     // Read from the header before the image reader moves the position.
-    const QString cut = CutBmp(file);
+    const QString cut = CutBmp(device);
+    // Before the reader looks at the header: libpng allocates what a chunk
+    // claims even while reading the size.
+    if (const QString cutPng = CutPng(device); !cutPng.isEmpty())
+        return refuse(cutPng);
     // The suffix is a hint only: the reader still goes by the content.
-    QImageReader reader(&file, QFileInfo(fileName).suffix().toLatin1());
-    reader.setAllocationLimit(kSourceAllocationLimitMB);
+    QImageReader reader(&device, QFileInfo(fileName).suffix().toLatin1());
+    reader.setAllocationLimit(allocationLimitMB);
     // A photo turned by its orientation tag is shown the way viewers show it.
     reader.setAutoTransform(true);
     ReaderWarnings warnings;
     // Formats that know their size from the header are checked before any
     // pixel is decoded; the others meet the allocation limit while decoding.
     const QSize size = reader.size();
-    if (size.isValid() && TooLarge(size))
+    if (size.isValid() && TooLarge(size, allocationLimitMB))
         return refuse(QStringLiteral("it is %1 x %2 pixels, too large to load").arg(size.width()).arg(size.height()));
     if (!cut.isEmpty())
         return refuse(cut);

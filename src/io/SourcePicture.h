@@ -11,7 +11,8 @@
 //
 // A file that cannot be read, is not a regular file (a FIFO is never waited
 // on), is damaged or cut short (an uncompressed BMP with fewer pixel bytes
-// than its header says, a JPEG the reader warns about), or whose picture is
+// than its header says, a PNG with a chunk that runs past the end of the
+// file, a JPEG the reader warns about), or whose picture is
 // too large to decode safely, is refused with a message naming it; nothing
 // is returned then.
 #pragma once
@@ -21,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+class QIODevice;
 class QImage;
 
 // Largest side of a source picture in pixels; larger pictures are cropped.
@@ -47,3 +49,11 @@ SourcePicture SourcePictureFromImage(const QImage& image);
 // Reads fileName and converts it. On failure returns nothing and sets *error
 // to a message for the user that names the file.
 std::optional<SourcePicture> LoadSourcePicture(const QString& fileName, QString* error);
+
+// The same checks and conversion for a picture already open in `device`
+// (read from its current position; `fileName` only names it in messages and
+// gives the format hint). The entry point of the picture loader's fuzz target,
+// which lowers the decoding budget so that a 20-byte header claiming a picture
+// of the full budget costs milliseconds instead of most of a second.
+std::optional<SourcePicture> ReadSourcePicture(QIODevice& device, const QString& fileName, QString* error,
+                                               int allocationLimitMB = kSourceAllocationLimitMB);

@@ -327,6 +327,17 @@ TEST_F(SourcePictureFiles, HostilePicturesLoadCorrectlyOrAreRefused)
          "the file ends after 1054 of the 786486 bytes", 0, 0, 0},
         {"PNG header of 100000 x 100000", WriteBytes("vast.png", HugePngHeader(100000, 100000)), "too large", 0, 0,
          0},
+        // Row bytes times height overflow 64 bits (found by the fuzz target).
+        {"BMP header of 2^31 - 1 squared pixels of 24 bits",
+         WriteBytes("overflow.bmp", HugeBmpHeader(0x7fffffff, 0x7fffffff)), "", 0, 0, 0},
+        // libpng allocates a chunk's claimed length before reading it
+        // (found by the fuzz target): refused before the reader starts.
+        {"PNG with a text chunk claiming 1.9 GB before its pixels",
+         WriteBytes("claims.png", png.left(33) + BE32(1946157093) + "tEXtComment" + png.mid(33)),
+         "the file ends inside a chunk that claims 1946157093 bytes", 0, 0, 0},
+        {"PNG with a text chunk claiming 1.9 GB after its pixels",
+         WriteBytes("claims-late.png", png.chopped(12) + BE32(1946157093) + "tEXtComment"),
+         "the file ends inside a chunk", 0, 0, 0},
         {"BMP with a negative height", WriteBytes("topdown.bmp", TopDownBmp()), nullptr, qRgb(255, 0, 0), 2, 2},
         {"1 x 1", Save(Pattern(1, 1), "dot.png"), nullptr, Pattern(1, 1).pixel(0, 0), 1, 1},
         {"16-bit PNG", Save(deep, "deep.png"), nullptr, qRgb(0x12, 0x80, 0xff), 3, 2},
