@@ -13,6 +13,8 @@ PACKAGES=(
   libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   # tests and benchmarks
   googletest libgtest-dev libbenchmark-dev xvfb xauth
+  # a CMYK JPEG made in the picture tests (Qt writes none)
+  libjpeg-dev
   # fuzzing (libFuzzer ships with clang's runtime)
   clang libclang-rt-dev
   # video export: FFmpeg's libraries (H.264, VP9 and GIF encoders)

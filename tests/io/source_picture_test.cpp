@@ -13,7 +13,13 @@
 
 #include <gtest/gtest.h>
 
+// libjpeg writes the CMYK JPEG that Qt cannot write.
+#include <cstdio>
+#include <jpeglib.h>
+
+#include <cstdlib>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -290,6 +296,44 @@ QByteArray GreyPng(int w, int h)
     return Encoded(image, "png");
 }
 
+// A 16 x 8 CMYK JPEG, red on the left half and blue on the right, its inks
+// stored inverted (255 = none) as Adobe's programs write CMYK and as Qt's
+// reader takes it. Quality 100 and colour blocks of 8 x 8: every value comes
+// back exactly.
+QByteArray CmykJpeg()
+{
+    jpeg_compress_struct info {};
+    jpeg_error_mgr errors {};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &out, &size);
+    info.image_width = 16;
+    info.image_height = 8;
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 100, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(16 * 4);
+    for (int x = 0; x < 16; ++x) {
+        // Red: no cyan, full magenta and yellow; blue: full cyan and magenta.
+        const JSAMPLE ink[4] = {x < 8 ? JSAMPLE(0) : JSAMPLE(255), 255, x < 8 ? JSAMPLE(255) : JSAMPLE(0), 0};
+        for (int k = 0; k < 4; ++k)
+            row[std::size_t(x) * 4 + std::size_t(k)] = JSAMPLE(255 - ink[k]);
+    }
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
+    std::free(out);
+    return bytes;
+}
+
 long PeakRssMB()
 {
     rusage usage {};
@@ -342,6 +386,7 @@ TEST_F(SourcePictureFiles, HostilePicturesLoadCorrectlyOrAreRefused)
         {"1 x 1", Save(Pattern(1, 1), "dot.png"), nullptr, Pattern(1, 1).pixel(0, 0), 1, 1},
         {"16-bit PNG", Save(deep, "deep.png"), nullptr, qRgb(0x12, 0x80, 0xff), 3, 2},
         {"GIF animation: its first frame", WriteBytes("anim.gif", TwoFrameGif()), nullptr, qRgb(255, 0, 0), 1, 1},
+        {"CMYK JPEG", WriteBytes("cmyk.jpg", CmykJpeg()), nullptr, qRgb(255, 0, 0), 16, 8},
         {"one pixel row past the allocation limit", WriteBytes("over.png", HugePngHeader(side + 1, side)),
          "too large", 0, 0, 0},
         {"exactly at the allocation limit", WriteBytes("limit.png", GreyPng(side, side)), nullptr,
@@ -364,6 +409,7 @@ TEST_F(SourcePictureFiles, HostilePicturesLoadCorrectlyOrAreRefused)
         EXPECT_EQ(Texel(*pic, 0, 0), c.topLeft);
     }
     EXPECT_EQ(Texel(*LoadSourcePicture(dir.filePath("topdown.bmp"), nullptr), 1, 1), qRgb(255, 255, 255));
+    EXPECT_EQ(Texel(*LoadSourcePicture(dir.filePath("cmyk.jpg"), nullptr), 7, 15), qRgb(0, 0, 255));
     // The picture at the limit decodes as 64 MB of grey; a margin of a
     // second limit allows for Qt's own buffers and the test's.
     EXPECT_LT(PeakRssMB() - before, 2 * kSourceAllocationLimitMB);
