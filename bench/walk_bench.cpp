@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -190,6 +191,22 @@ bool SameHits(int which)
     return g3.seed == g4.seed && std::equal(single.hits.begin(), single.hits.end(), walk.Hits().begin());
 }
 
+// The process's CPU time (every thread's), in seconds.
+double ProcessSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// CPU time a point, all threads together: on a shared machine, where other
+// work takes cores away, this tells more than the wall time.
+void SetCpuPerPoint(benchmark::State& state, long long npoints, double cpuSeconds)
+{
+    state.counters["cpu_ns_per_point"] =
+        1e9 * cpuSeconds / (static_cast<double>(state.iterations()) * static_cast<double>(npoints));
+}
+
 void SetPerPoint(benchmark::State& state, long long npoints)
 {
     state.counters["ns_per_point"] = benchmark::Counter(
@@ -210,10 +227,12 @@ void RunChunked(benchmark::State& state, const WalkOptions& options)
     Generator gen;
     RandomWalk walk(state.range(2) > 0 ? static_cast<int>(state.range(2)) : 512);
     walk.SetOptions(options);
+    const double cpu0 = ProcessSeconds();
     for (auto _ : state) {
         walk.Run(*model, gen, npoints);
         benchmark::DoNotOptimize(walk.Hits().data());
     }
+    SetCpuPerPoint(state, npoints, ProcessSeconds() - cpu0);
     state.counters["threads"] = walk.LastStats().threads;
     state.counters["vector"] = walk.LastStats().vector ? 1 : 0;
     state.counters["rewalked"] = static_cast<double>(walk.LastStats().rewalked);
@@ -248,10 +267,12 @@ void BM_SingleChain(benchmark::State& state)
     const long long npoints = state.range(1);
     Generator gen;
     SingleChain single(state.range(2) > 0 ? static_cast<int>(state.range(2)) : 512);
+    const double cpu0 = ProcessSeconds();
     for (auto _ : state) {
         single.Run(*model, gen, npoints);
         benchmark::DoNotOptimize(single.hits.data());
     }
+    SetCpuPerPoint(state, npoints, ProcessSeconds() - cpu0);
     SetPerPoint(state, npoints);
 }
 

@@ -12,29 +12,39 @@
 namespace {
 
 constexpr int kGroupLanes = 16;
-constexpr int kScalarLanes = 4;
 constexpr long long kMaxAutoChunk = 1LL << 20; // a group of them: tens of ms at most
 
 // Chunks long enough that the warm-up costs a few percent, and enough of
-// them that every thread gets a few groups to balance a busy machine.
-long long ChunkLength(long long n, int threads, const WalkOptions& options)
+// them that every thread gets a few groups to balance a busy machine. The
+// scalar walk takes one chunk at a time, so it needs fewer, longer chunks;
+// on one thread it walks the whole segment as one chunk: the single chain,
+// without any warm-up.
+long long ChunkLength(long long n, int threads, bool vector, const WalkOptions& options)
 {
     if (options.chunkPoints > 0)
         return options.chunkPoints;
+    if (!vector && threads == 1)
+        return std::min(n, options.segmentPoints);
+    const long long perGroup = vector ? kGroupLanes : 1;
     const long long least = std::max<long long>(32LL * options.warmup, 4096);
-    const long long share = (n + threads * kGroupLanes * 4LL - 1) / (threads * kGroupLanes * 4LL);
+    const long long share = (n + threads * perGroup * 4LL - 1) / (threads * perGroup * 4LL);
     return std::clamp(share, least, std::max(least, kMaxAutoChunk));
 }
 
 // Steps every lane of `lanes` by its own count; lanes[l] counts from its
-// step skip[l] + 1 when Count. The lanes' common steps go through the
-// interleaved loops, each lane's remainder through a single chain.
+// step skip[l] + 1 when Count. With the vector lanes the common steps go
+// through them, each lane's remainder through a single chain. Without them
+// every chunk is a single chain of its own: interleaving scalar chains costs
+// more than it saves (their state and counts' addresses no longer fit the
+// registers, so every step spills), while one chain per chunk runs exactly
+// the single walk's loop and the threads bring the speed-up.
 template <bool Count, bool Undo, class Sink>
 void WalkGroup(const WalkSetup& s, bool vector, ChainState* lanes, const long long* steps,
                const long long* skip, int nlanes, Sink& sink)
 {
-    const long long common = *std::min_element(steps, steps + nlanes);
+    long long common = 0;
     if (vector && nlanes > kGroupLanes / 2) {
+        common = *std::min_element(steps, steps + nlanes);
         // The spare lanes repeat lane 0 and count nothing.
         ChainState v[kGroupLanes];
         long long vskip[kGroupLanes];
@@ -44,12 +54,6 @@ void WalkGroup(const WalkSetup& s, bool vector, ChainState* lanes, const long lo
         }
         WalkLanes16Avx512<Count, Undo>(s, v, common, vskip, sink);
         std::copy(v, v + nlanes, lanes);
-    } else {
-        int l = 0;
-        for (; l + kScalarLanes <= nlanes; l += kScalarLanes)
-            WalkLanes<kScalarLanes, Count, Undo>(s, lanes + l, common, skip + l, sink);
-        for (; l < nlanes; ++l)
-            WalkLanes<1, Count, Undo>(s, lanes + l, common, skip + l, sink);
     }
     for (int l = 0; l < nlanes; ++l) {
         if (steps[l] == common)
@@ -180,9 +184,10 @@ bool RunChunkedWalk(const WalkSetup& s, Generator& gen, long long n, const WalkO
            "RunChunkedWalk: WalkOptions out of range");
     const int cores = options.threads > 0 ? options.threads
                                           : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const long long length = ChunkLength(n, cores, options);
-    const long long perSegment = std::max(1LL, options.segmentPoints / length) * length;
     const bool vector = options.vector && VectorWalkAvailable(s);
+    const long long length = ChunkLength(n, cores, vector, options);
+    const long long perSegment = std::max(1LL, options.segmentPoints / length) * length;
+    const int groupChunks = vector ? kGroupLanes : 1;
     auto cancelled = [&] { return control.cancel && control.cancel->load(std::memory_order_relaxed); };
 
     stats = {};
@@ -191,7 +196,7 @@ bool RunChunkedWalk(const WalkSetup& s, Generator& gen, long long n, const WalkO
     for (long long pos = 0; pos < n;) {
         const long long end = std::min(n, pos + perSegment);
         PlanSegment(chunks, pos, end, length, options.warmup, truth, gen.seed);
-        const int ngroups = static_cast<int>((chunks.size() + kGroupLanes - 1) / kGroupLanes);
+        const int ngroups = static_cast<int>((chunks.size() + groupChunks - 1) / groupChunks);
         const int threads = std::min(cores, ngroups);
         acc.Prepare(threads, pos == 0);
 
@@ -199,8 +204,9 @@ bool RunChunkedWalk(const WalkSetup& s, Generator& gen, long long n, const WalkO
         auto work = [&](int owner) {
             typename Accumulator::Sink sink = acc.SinkFor(owner);
             for (int g; !cancelled() && (g = next.fetch_add(1)) < ngroups;) {
-                const std::size_t at = static_cast<std::size_t>(g) * kGroupLanes;
-                const int count = static_cast<int>(std::min<std::size_t>(kGroupLanes, chunks.size() - at));
+                const std::size_t at = static_cast<std::size_t>(g) * static_cast<std::size_t>(groupChunks);
+                const int count = static_cast<int>(
+                    std::min<std::size_t>(static_cast<std::size_t>(groupChunks), chunks.size() - at));
                 WalkChunks(s, vector, &chunks[at], count, owner, sink);
                 if (control.done)
                     control.done->fetch_add(chunks[at + count - 1].end - chunks[at].first);

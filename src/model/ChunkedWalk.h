@@ -9,10 +9,11 @@
 // the true trajectory bit for bit within far fewer steps. A chunk within W
 // points of the walk's start walks from the true start instead and is exact.
 //
-// Sixteen chunks make a group, walked side by side in one thread (their
-// chains hide each other's latency: 16 AVX-512 lanes where the CPU has them
-// and the set has at most 8 maps, else sets of 4 scalar lanes); threads take
-// groups in turn, each counting into a sink of its own. When all chunks ran,
+// Where the CPU has AVX-512 and the set has at most 8 maps, sixteen chunks
+// make a group, walked side by side in the vector's lanes of one thread
+// (their chains hide each other's latency); otherwise a group is one chunk,
+// walked as a single chain, and on one thread the whole walk is one chunk.
+// Threads take groups in turn, each counting into a sink of its own. When all chunks ran,
 // each chunk's guessed start is compared bit for bit with the end of the
 // chunk before it (in order, so that end is already the true one); a chunk
 // that differs (a set that does not contract, or not fast enough) has its

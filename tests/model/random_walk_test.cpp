@@ -614,7 +614,9 @@ std::vector<Layout> Layouts()
         return o;
     };
     return {
-        {"one thread, scalar lanes", make(1, 4099, 300, false)},
+        {"one thread, scalar chains", make(1, 4099, 300, false)},
+        {"one thread, scalar, automatic chunks (the walk is one chunk)", make(1, 0, 1000, false)},
+        {"two threads, scalar, automatic chunks", make(2, 0, 1000, false)},
         {"two threads, vector lanes", make(2, 5003, 1000, true)},
         {"three threads, chunks shorter than the warm-up", make(3, 997, 2000, true)},
         {"automatic", WalkOptions{}},
