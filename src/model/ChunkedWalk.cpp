@@ -12,19 +12,22 @@
 namespace {
 
 constexpr int kGroupLanes = 16;
-constexpr long long kMaxAutoChunk = 1LL << 20; // a group of them: tens of ms at most
+// A group of 16 such chunks is a few tens of ms on a busy core: the walk
+// notices a cancel and reports progress between groups.
+constexpr long long kMaxAutoChunk = 1LL << 18;
 
 // Chunks long enough that the warm-up costs a few percent, and enough of
 // them that every thread gets a few groups to balance a busy machine. The
 // scalar walk takes one chunk at a time, so it needs fewer, longer chunks;
-// on one thread it walks the whole segment as one chunk: the single chain,
-// without any warm-up.
+// on one thread a walk of up to kMaxAutoChunk points is one chunk (the
+// single chain itself, without any warm-up), and a longer one is cut into
+// chunks of that length (a warm-up of 0.4 %), so that a cancel is seen soon.
 long long ChunkLength(long long n, int threads, bool vector, const WalkOptions& options)
 {
     if (options.chunkPoints > 0)
         return options.chunkPoints;
     if (!vector && threads == 1)
-        return std::min(n, options.segmentPoints);
+        return std::min({n, options.segmentPoints, std::max(kMaxAutoChunk, 32LL * options.warmup)});
     const long long perGroup = vector ? kGroupLanes : 1;
     const long long least = std::max<long long>(32LL * options.warmup, 4096);
     const long long share = (n + threads * perGroup * 4LL - 1) / (threads * perGroup * 4LL);

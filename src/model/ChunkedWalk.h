@@ -12,7 +12,8 @@
 // Where the CPU has AVX-512 and the set has at most 8 maps, sixteen chunks
 // make a group, walked side by side in the vector's lanes of one thread
 // (their chains hide each other's latency); otherwise a group is one chunk,
-// walked as a single chain, and on one thread the whole walk is one chunk.
+// walked as a single chain, and on one thread a walk of up to 2^18 points
+// is one chunk.
 // Threads take groups in turn, each counting into a sink of its own. When all chunks ran,
 // each chunk's guessed start is compared bit for bit with the end of the
 // chunk before it (in order, so that end is already the true one); a chunk
