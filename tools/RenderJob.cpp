@@ -20,6 +20,7 @@
 #include "render/GLLimits.h"
 #include "tools/AnimationJob.h"
 #include "tools/SetupState.h"
+#include "tools/WalkProgress.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,7 +73,10 @@ void DrawWalk(const RenderOptions& options, Model& model, Generator& gen, const 
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     RandomWalk walk(settings.size);
-    walk.Run(model, gen, options.points);
+    WalkOptions walkOptions;
+    walkOptions.threads = options.threads;
+    walk.SetOptions(walkOptions);
+    WalkWithProgress(walk, model, gen, options.points, !options.quiet && StderrIsTerminal());
     walk.ToGrey(options.white);
     DrawWalkPicture(model, walk.Pixels(), walk.Resolution());
     ReleaseWalkPicture();

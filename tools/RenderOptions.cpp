@@ -29,6 +29,12 @@ struct Options {
                                            "of the OpenGL driver (default 512)."),
                             QStringLiteral("S"), QStringLiteral("512")};
     QCommandLineOption frames{QStringLiteral("frames"), QStringLiteral("Draw the frame outlines.")};
+    QCommandLineOption threads{QStringLiteral("threads"),
+                               QStringLiteral("Threads of the random walk (default: one a core); the picture is "
+                                              "the same for any number."),
+                               QStringLiteral("N"), QStringLiteral("0")};
+    QCommandLineOption quiet{QStringLiteral("quiet"),
+                             QStringLiteral("No progress line on stderr (shown only when stderr is a terminal).")};
     QCommandLineOption saveSetup{QStringLiteral("save-setup"),
                                  QStringLiteral("Write the set-up, as loaded, to FILE before drawing."),
                                  QStringLiteral("FILE")};
@@ -86,7 +92,7 @@ ParsedCommandLine ParseRenderOptions(const QStringList& arguments)
     const QCommandLineOption help = parser.addHelpOption();
     Options o;
     const QList<QCommandLineOption> all = {o.output, o.method, o.steps, o.points, o.white, o.size, o.frames, o.saveSetup,
-                                               o.animation, o.fps};
+                                               o.animation, o.fps, o.threads, o.quiet};
     parser.addOptions(all);
     parser.addPositionalArgument(QStringLiteral("SETUP_FILE"), QStringLiteral("The set-up file to render, or an .ifs file fitted into the picture: "
                                                 "file.ifs (its first plane entry) or file.ifs:name."),
@@ -160,6 +166,7 @@ ParsedCommandLine ParseRenderOptions(const QStringList& arguments)
     const auto size = count(o.size, kMinPictureSize, std::numeric_limits<int>::max());
     const auto animation = parser.isSet(o.animation) ? count(o.animation, 1, kMaxAnimationFrames) : 0LL;
     const auto fps = count(o.fps, kMinVideoFps, kMaxVideoFps);
+    const auto threads = parser.isSet(o.threads) ? count(o.threads, 1, kMaxThreads) : std::optional<long long>(0);
     if (!error.isEmpty()) {
         result.error = error;
         return result;
@@ -171,6 +178,8 @@ ParsedCommandLine ParseRenderOptions(const QStringList& arguments)
     r.animation = static_cast<int>(*animation);
     r.fps = static_cast<int>(*fps);
     r.frames = parser.isSet(o.frames);
+    r.threads = static_cast<int>(threads.value_or(0));
+    r.quiet = parser.isSet(o.quiet);
     r.saveSetup = parser.value(o.saveSetup);
     if (parser.isSet(o.saveSetup) && r.saveSetup.isEmpty()) {
         result.error = QStringLiteral("--save-setup: the file name is empty");

@@ -2,6 +2,7 @@
 // read or drawn, so every option error is reported before any work starts.
 //
 // Ranges checked here: --steps 0 .. kMaxSteps, --points 0 .. kMaxPoints,
+// --threads 1 .. kMaxThreads,
 // --white 1 .. 2^31 - 1, --size from kMinPictureSize (the upper bound is the
 // GL driver's and is checked once a context exists), --method image or walk,
 // and an output name ending in .png or .bmp (any case); with --animation
@@ -18,7 +19,11 @@ enum class RenderMethod { Image, Walk };
 
 constexpr int kMinPictureSize = 16;
 constexpr int kMaxSteps = 1000000;
-constexpr long long kMaxPoints = 1000000000000LL; // a day or two of walking
+// 10^11 points: about 2.5 minutes on two cores at 1.5 ns a point, about
+// eight on one core without vector lanes: more is not a picture anyone
+// waits for.
+constexpr long long kMaxPoints = 100000000000LL;
+constexpr int kMaxThreads = 1024;
 constexpr int kMaxAnimationFrames = 100000;
 
 struct RenderOptions {
@@ -33,6 +38,8 @@ struct RenderOptions {
     QString saveSetup;                 // write the set-up here after loading
     int animation = 0;                 // pictures of an animation; 0: one picture
     int fps = 30;                      // frames a second of a video
+    int threads = 0;                   // threads of the walk; 0: every core
+    bool quiet = false;                // no progress line on stderr
 };
 
 struct ParsedCommandLine {

@@ -387,12 +387,17 @@ QWidget* TForm1::BuildOtherPage()
     auto* walk = new QGridLayout(Panel4);
     walk->addWidget(NewLabel("Label15", QStringLiteral("Total:")), 0, 0);
     walk->addWidget(udtotiter, 0, 1);
-    walk->addWidget(NewLabel("Label16", QStringLiteral("* 100,000 points")), 0, 2);
+    Label16 = NewLabel("Label16", QStringLiteral("* 100,000 points"));
+    walk->addWidget(Label16, 0, 2);
     walk->addWidget(NewLabel("Label17", QStringLiteral("White:")), 1, 0);
     walk->addWidget(udnpixw, 1, 1);
     walk->addWidget(NewLabel("Label18", QStringLiteral("points/pixel")), 1, 2);
     walk->addWidget(labniter, 2, 0);
     walk->addWidget(labmx, 2, 1);
+    cbtotunit = Named(new QComboBox, "cbtotunit");
+    cbtotunit->addItems({QStringLiteral("100,000"), QStringLiteral("1,000,000"), QStringLiteral("10,000,000")});
+    walk->addWidget(NewLabel("labtotunit", QStringLiteral("Unit:")), 3, 0);
+    walk->addWidget(cbtotunit, 3, 1);
     walk->setColumnStretch(3, 1);
 
     auto* panels = new QVBoxLayout;

@@ -66,6 +66,7 @@ class IfsMenu;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSlider;
@@ -77,6 +78,7 @@ class TFrameNumbersPanel;
 class TUndoHistory;
 class Tsplash;
 class ViewSizeChoice;
+class WalkRunner;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -158,11 +160,14 @@ public:
 
     // ---- Random walk and display styles (Form1Walk.cpp) -----------------------
     // One walk per redraw: 100,000 points per unit of "Total:" (at least one
-    // step), the grey picture at the "White:" level with the outlines on top,
-    // anchored at the current projection's origin. labniter and labmx get
-    // the number of points and the largest count.
+    // step; cbtotunit picks larger units), the grey picture at the "White:"
+    // level with the outlines on top, anchored at the current projection's
+    // origin. labniter and labmx get the number of points and the largest
+    // count. A long walk runs on walkRunner's worker (see WalkRunner.h).
     void GLPanel1RedrawWalk();
+    long long WalkPoints() const; // "Total:" times its unit
     RandomWalk walk;  // the walk's counts and picture, kept from walk to walk
+    WalkRunner* walkRunner = nullptr;
     // The style list's change handler: the projection of the selected style
     // (Julia for "Julia set", the unit square for the others; none selected
     // leaves it), then the redraw sequence. Bound to the index change, so a
@@ -343,6 +348,9 @@ public:
     QRadioButton* rbmetib = nullptr;
     QRadioButton* rbmetrw = nullptr;
     QSpinBox* udtotiter = nullptr;
+    QLabel* Label16 = nullptr;           // "* 100,000 points": follows the unit
+    QComboBox* cbtotunit = nullptr;      // the unit of "Total:"
+    QProgressBar* walkProgress = nullptr; // over the panel while a walk runs on the worker
     QSpinBox* udnpixw = nullptr;
     QLabel* labniter = nullptr;  // hidden
     QLabel* labmx = nullptr;     // hidden
@@ -382,6 +390,7 @@ private:
     void ConnectDisplayHandlers();
     void ConnectEditingHandlers();
     void ConnectWalkHandlers();
+    void ConnectWalkRunner();
     void ConnectSetupFileHandlers();
     void ConnectPictureHandlers();
     void ConnectViewSizeHandlers();

@@ -6,6 +6,7 @@
 #include "app/FrameNumbersPanel.h"
 #include "app/Splash.h"
 #include "app/UndoHistory.h"
+#include "app/WalkRunner.h"
 #include "render/GLSetup.h"
 
 #include <QCheckBox>
@@ -99,6 +100,7 @@ void TForm1::Timer1Timer()
 
 void TForm1::Button4Click()
 {
+    walkRunner->Cancel(); // a walk on the worker starts again with this step
     // A click asked for it: the three redraws of a step, however long.
     for (int i = 0; i < 3; ++i)
         RedrawSequence(false);

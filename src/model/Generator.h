@@ -19,4 +19,21 @@ public:
         seed = seed * 134775813u + 1u;
         return static_cast<std::uint32_t>((static_cast<std::uint64_t>(n) * seed) >> 32);
     }
+
+    // Advances the seed as n draws would, in O(log n): the step s ↦ m·s + 1
+    // is an affine map, and its n-th power is composed by repeated squaring.
+    void Skip(std::uint64_t n)
+    {
+        std::uint32_t mul = 134775813u, add = 1u;     // the step to the power 2^i
+        std::uint32_t totalMul = 1u, totalAdd = 0u;   // the steps taken so far
+        for (; n != 0; n >>= 1) {
+            if (n & 1u) {
+                totalMul *= mul;
+                totalAdd = totalAdd * mul + add;
+            }
+            add *= mul + 1u;
+            mul *= mul;
+        }
+        seed = seed * totalMul + totalAdd;
+    }
 };

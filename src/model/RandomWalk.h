@@ -10,11 +10,17 @@
 // points that ran off to infinity or became NaN. Coordinates are model
 // coordinates: the picture is the unit square, row 0 its bottom row.
 //
+// The walk runs in chunks on every core (ChunkedWalk.h), with exactly the
+// single chain's counts and the generator's state after it; WalkOptions
+// choose threads, chunks and whether the vector lanes may run, and
+// LastStats() tells what the last walk did.
+//
 // The scratch (counts and picture) belongs to the object and is kept from one
 // walk to the next, so a walk allocates nothing once the object has run a
-// walk of as many maps; a walk never allocates per point.
+// walk of as many maps with as many threads; a walk never allocates per point.
 #pragma once
 
+#include "ChunkedWalk.h"
 #include "MapChooser.h"
 #include "Model.h"
 
@@ -23,7 +29,6 @@
 #include <vector>
 
 constexpr int kWalkResolution = 512;
-constexpr int kWalkUncounted = 20; // counting starts with the 21st point
 
 class RandomWalk {
 public:
@@ -35,15 +40,22 @@ public:
     // One complete walk: ComputeWalkProbs (the caller sets `eqweights`
     // first), ClearHits, then N = max(npoints, 1) steps, N draws from `gen`.
     // With no maps (nframes == 1) nothing is chosen, drawn or counted.
-    // Returns N, the number of points walked.
-    long long Run(Model& model, Generator& gen, long long npoints);
+    // Returns N, the number of points walked. Cancelled through `control`,
+    // it returns 0 and leaves `gen` as it was; the counts are then
+    // meaningless (the model's probabilities have been computed).
+    long long Run(Model& model, Generator& gen, long long npoints, const WalkControl& control = {});
+
+    void SetOptions(const WalkOptions& options) { options_ = options; }
+    const WalkOptions& Options() const { return options_; }
+    const WalkStats& LastStats() const { return stats_; }
 
     // Sets every count to zero.
     void ClearHits();
 
     // Hit counts, Resolution() rows of Resolution() counts, row 0 the bottom.
-    // A count wraps past 2^32 − 1 (more than 4·10^9 hits on one pixel).
-    std::span<const std::uint32_t> Hits() const { return hits_; }
+    // A count stops at 2^32 − 1 (more than 4·10^9 hits on one pixel): such a
+    // pixel stays the brightest.
+    std::span<const std::uint32_t> Hits() const { return {hits_.data(), hits_.size() - 1}; }
     std::uint32_t Hit(int row, int column) const
     {
         return hits_[static_cast<std::size_t>(row) * static_cast<std::size_t>(resolution_) +
@@ -61,17 +73,18 @@ public:
     std::span<const std::uint8_t> Pixels() const { return pix_; }
 
 private:
-    // One map's coefficients, the first two rows of its matrix.
-    struct WalkMap {
-        double a, b, c, d, e, f;
-    };
-
-    void Walk(Generator& gen, long long npoints);
-
     int resolution_;
-    std::vector<std::uint32_t> hits_;
+    std::vector<std::uint32_t> hits_; // the last one is the walk's discard slot
     std::vector<std::uint8_t> pix_;
     std::vector<double> probs_;
     std::vector<WalkMap> maps_;
     MapChooser chooser_;
+    WalkOptions options_;
+    WalkStats stats_;
+    HitAccumulator accumulator_;
+    std::vector<ChunkRecord> chunks_;
 };
+
+// The grey picture of `counts` (see RandomWalk::ToGrey) into `pix`, 3 bytes
+// a count. Returns the largest count.
+std::uint32_t CountsToGrey(std::span<const std::uint32_t> counts, int white, std::span<std::uint8_t> pix);

@@ -10,6 +10,7 @@
 
 #include "ScriptedDialogs.h"
 #include "app/Form1.h"
+#include "app/WalkRunner.h"
 #include "model/RandomWalk.h"
 #include "render/GrabPicture.h"
 #include "render/WalkPicture.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -92,6 +94,10 @@ private slots:
     void totalAndWhite_data();
     void totalAndWhite();
     void weightModeIsReadAtEveryWalk();
+    void longWalkRunsOnTheWorker();
+    void cancelledWalkChangesNothing();
+    void unitOfTotal_data();
+    void unitOfTotal();
 
     void styleChange_data();
     void styleChange();
@@ -408,6 +414,111 @@ void TestForm1Walk::seedCircleAfterAWalk()
     };
     QCOMPARE(at(form->model.fixpoint.x, form->model.fixpoint.y), qRgb(255, 255, 255));
     QCOMPARE(at(0.02, 0.98), qRgb(0, 0, 0));
+}
+
+// ---- Walks on the worker ------------------------------------------------------
+
+// A walk expected to take long runs on the worker: the redraw returns at
+// once with the picture and the generator untouched and the progress bar up;
+// when it is done the window presents exactly the walk the foreground would
+// have made, and the generator is where that walk leaves it.
+void TestForm1Walk::longWalkRunsOnTheWorker()
+{
+    ShowForm();
+    form->cbshframes->setChecked(false);
+    ChooseRandomWalk();
+    form->udtotiter->setValue(40); // 4,000,000 points: beyond what always runs at once
+    form->RedrawSequence(false);
+    QTRY_VERIFY(!form->walkRunner->Running());
+    const Picture before = Grab();
+    Generator gen = form->generator;
+    Model model = form->model;
+    RandomWalk walk;
+    const Reference expected = Walk(walk, model, gen, 40, 100, false);
+
+    form->walkRunner->SetSecondsPerPoint(1.0);
+    const std::uint32_t seed = form->generator.seed;
+    form->RedrawSequence(false);
+    QVERIFY(form->walkRunner->Running());
+    QVERIFY(form->walkProgress->isVisible());
+    QCOMPARE(form->generator.seed, seed);
+    QCOMPARE(Differences(Grab(), 0, 0, before, 0, 0, kSize), 0);
+    // The timer's redraws wait for the walk instead of starting another.
+    form->Timer1Timer();
+    QTRY_VERIFY_WITH_TIMEOUT(!form->walkRunner->Running(), 60000);
+    QTRY_COMPARE(form->generator.seed, gen.seed);
+    QVERIFY(!form->walkProgress->isVisible());
+    QCOMPARE(form->labniter->text(), QStringLiteral("#points: 4000000"));
+    QCOMPARE(form->labmx->text(), QStringLiteral("Max #/pix = %1").arg(expected.max));
+    QCOMPARE(Differences(Grab(), 0, 0, expected.pixels, 0, 0, kSize), 0);
+}
+
+// Esc stops a walk on the worker: the model, the generator, the labels and
+// the picture stay as they were, and the animation does not start it again.
+// An edit meanwhile starts it over.
+void TestForm1Walk::cancelledWalkChangesNothing()
+{
+    ShowForm();
+    ChooseRandomWalk();
+    form->cbtotunit->setCurrentIndex(2);
+    form->udtotiter->setValue(1000); // 10^10 points: far longer than the test
+    const Picture before = Grab();
+    const QString label = form->labniter->text();
+    const Model model = form->model;
+    const std::uint32_t seed = form->generator.seed;
+    form->walkRunner->SetSecondsPerPoint(1.0);
+    form->RedrawSequence(false);
+    QVERIFY(form->walkRunner->Running());
+
+    form->model.frames[1].trans.m[0][2] += 0.01; // an edit: a different walk
+    DeriveMaps(form->model);
+    form->RedrawSequence(true);
+    QVERIFY(form->walkRunner->Running());
+    form->model = model; // the edit undone: the first walk again
+    form->RedrawSequence(false);
+    QVERIFY(form->walkRunner->Running());
+
+    // Esc is the window's shortcut: it reaches the walk while the window is active.
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    QVERIFY(!form->walkRunner->Running());
+    QVERIFY(!form->walkProgress->isVisible());
+    QCOMPARE(form->generator.seed, seed);
+    QCOMPARE(form->labniter->text(), label);
+    QCOMPARE(Differences(Grab(), 0, 0, before, 0, 0, kSize), 0);
+    for (int k = 1; k < model.nframes; ++k)
+        QCOMPARE(form->model.frames[k].prob, model.frames[k].prob);
+
+    // The animation's next redraw leaves the stopped walk alone; Step starts it again.
+    form->Timer1Timer();
+    QVERIFY(!form->walkRunner->Running());
+    QCOMPARE(form->generator.seed, seed);
+    form->Button4Click();
+    QVERIFY(form->walkRunner->Running());
+}
+
+// "Total:" counts in units of 100,000 points unless a larger unit is chosen.
+void TestForm1Walk::unitOfTotal_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<long long>("points");
+    QTest::newRow("classic") << 0 << "* 100,000 points" << 300000LL;
+    QTest::newRow("millions") << 1 << "* 1,000,000 points" << 3000000LL;
+    QTest::newRow("ten millions") << 2 << "* 10,000,000 points" << 30000000LL;
+}
+
+void TestForm1Walk::unitOfTotal()
+{
+    QFETCH(int, unit);
+    QFETCH(QString, caption);
+    QFETCH(long long, points);
+    QCOMPARE(form->cbtotunit->currentIndex(), 0);
+    form->cbtotunit->setCurrentIndex(unit);
+    form->udtotiter->setValue(3);
+    QCOMPARE(form->Label16->text(), caption);
+    QCOMPARE(form->WalkPoints(), points);
 }
 
 QTEST_MAIN(TestForm1Walk)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -571,3 +572,192 @@ TEST(RandomWalk, GreyPictureRowsStartAtTheBottom)
 }
 
 } // namespace
+
+// ---- The chunked walk: the same counts and generator state as one chain ----
+
+namespace {
+
+// 1000 maps, each a copy of one of the default maps moved a little.
+std::unique_ptr<Model> ThousandMaps()
+{
+    auto model = DefaultSet();
+    model->nframes = kMaxFrames;
+    for (int i = 1; i < kMaxFrames; ++i) {
+        TFrame& f = model->frames[i];
+        f = model->frames[1 + (i - 1) % 3];
+        TransTranslate(f.trans, 0.0001 * i, 0.0);
+    }
+    DeriveMaps(*model);
+    return model;
+}
+
+std::unique_ptr<Model> Fern()
+{
+    return SetOf({{0, 0, 0.5, 0, 0.16, 0.08}, {0.85, 0.04, 0.07, -0.04, 0.85, 0.16},
+                  {0.2, -0.26, 0.41, 0.23, 0.22, 0.07}, {-0.15, 0.28, 0.53, 0.26, 0.24, 0.05}});
+}
+
+// Walk layouts: threads, chunk length, warm-up, vector lanes allowed.
+struct Layout {
+    const char* name;
+    WalkOptions options;
+};
+
+std::vector<Layout> Layouts()
+{
+    auto make = [](int threads, long long chunk, int warmup, bool vector) {
+        WalkOptions o;
+        o.threads = threads;
+        o.chunkPoints = chunk;
+        o.warmup = warmup;
+        o.vector = vector;
+        return o;
+    };
+    return {
+        {"one thread, scalar chains", make(1, 4099, 300, false)},
+        {"one thread, scalar, automatic chunks (the walk is one chunk)", make(1, 0, 1000, false)},
+        {"two threads, scalar, automatic chunks", make(2, 0, 1000, false)},
+        {"two threads, vector lanes", make(2, 5003, 1000, true)},
+        {"three threads, chunks shorter than the warm-up", make(3, 997, 2000, true)},
+        {"automatic", WalkOptions{}},
+    };
+}
+
+} // namespace
+
+TEST(Generator, SkipIsThatManyDraws)
+{
+    for (const std::uint32_t start : {0u, 1u, 0x9E3779B9u, 0xFFFFFFFFu}) {
+        for (const std::uint64_t n : {0ull, 1ull, 2ull, 3ull, 20ull, 1000ull, 65537ull}) {
+            Generator stepped, jumped;
+            stepped.seed = jumped.seed = start;
+            for (std::uint64_t i = 0; i < n; ++i)
+                stepped.Random(1);
+            jumped.Skip(n);
+            EXPECT_EQ(jumped.seed, stepped.seed) << start << " + " << n;
+        }
+        // The generator's period is 2^32: beyond it the seed comes round again.
+        Generator full, five;
+        full.seed = five.seed = start;
+        full.Skip((1ull << 32) + 5);
+        five.Skip(5);
+        EXPECT_EQ(full.seed, five.seed);
+    }
+}
+
+TEST(ChunkedWalk, CountsWhatTheSingleChainCountsForEverySet)
+{
+    struct Case {
+        const char* name;
+        std::unique_ptr<Model> model;
+        long long points;
+        enum { kSome, kAll, kNone } rewalked; // of the chunks that start from a guess
+    };
+    Case cases[] = {
+        {"default set", DefaultSet(), 300007, Case::kNone},
+        {"fern", Fern(), 200003, Case::kNone},
+        {"1000 maps", ThousandMaps(), 100000, Case::kSome},
+        // Doubling: the true point runs off to infinity after about 1030
+        // points; a guess from a shorter warm-up stays finite and never meets it.
+        {"expanding map", SetOf({{2.0, 0, 0.001, 0, 2.0, 0.001}}), 30011, Case::kAll},
+        {"overflow to infinity, then NaN", SetOf({{1e300, 0, 1, 0, 1e300, 1}}), 20000, Case::kSome},
+        {"expanding with a pull-back", SetOf({{3, 0, 0, 0, 3, 0}, {0, 0, 0.5, 0, 0, 0.5}}), 50000, Case::kSome},
+    };
+    RandomWalk walk;
+    for (Case& c : cases) {
+        for (const Layout& layout : Layouts()) {
+            SCOPED_TRACE(testing::Message() << c.name << ", " << layout.name);
+            walk.SetOptions(layout.options);
+            ExpectSameAsReference(*c.model, c.points, walk, 777);
+            const WalkStats& stats = walk.LastStats();
+            if (c.rewalked == Case::kAll && layout.options.chunkPoints > 0 && layout.options.warmup <= 1000) {
+                const long long exact = layout.options.warmup / layout.options.chunkPoints + 1;
+                EXPECT_EQ(stats.rewalked, std::max(0LL, stats.chunks - exact));
+            }
+            if (c.rewalked == Case::kNone && layout.options.warmup >= 1000) {
+                EXPECT_EQ(stats.rewalked, 0) << "contracting maps meet the guess";
+            }
+        }
+    }
+}
+
+TEST(ChunkedWalk, ShortWalksAndChunkEdgesAmongTheUncountedPoints)
+{
+    // Chunks of 3, 7 and 13 points put chunk edges inside the first 20,
+    // uncounted points, and walks of 1 and 21 points have a single counted
+    // point or none; no length is a multiple of the chunk.
+    auto model = DefaultSet();
+    RandomWalk walk;
+    for (const long long points : {1LL, 2LL, 19LL, 20LL, 21LL, 22LL, 41LL, 1000LL, 100003LL}) {
+        for (const long long chunk : {3LL, 7LL, 13LL, 64LL}) {
+            for (const int warmup : {0, 5, 40}) {
+                SCOPED_TRACE(testing::Message() << points << " points, chunks of " << chunk << ", warm-up "
+                                                << warmup);
+                WalkOptions o;
+                o.threads = 2;
+                o.chunkPoints = chunk;
+                o.warmup = warmup;
+                walk.SetOptions(o);
+                ExpectSameAsReference(*model, points, walk, 4242);
+            }
+        }
+    }
+}
+
+TEST(ChunkedWalk, SegmentsFoldIntoTheSameCounts)
+{
+    // Counts folded every few chunks add up to those of one fold.
+    auto model = Fern();
+    RandomWalk walk;
+    for (const long long segment : {1LL, 5000LL, 12345LL}) {
+        SCOPED_TRACE(segment);
+        WalkOptions o;
+        o.threads = 2;
+        o.chunkPoints = 2000;
+        o.segmentPoints = segment;
+        walk.SetOptions(o);
+        ExpectSameAsReference(*model, 60000, walk, 99);
+    }
+}
+
+TEST(ChunkedWalk, CountsStopAtTheLargestAndStayTheBrightest)
+{
+    constexpr std::uint32_t kMost = 0xFFFFFFFFu;
+    std::vector<std::uint32_t> total = {kMost - 2, kMost, 5, 0};
+    const std::vector<std::uint32_t> part = {7, 1, kMost - 5, 0};
+    AddSaturating(total, part);
+    EXPECT_EQ(total, (std::vector<std::uint32_t>{kMost, kMost, kMost, 0}));
+
+    // A pixel past 2^32 hits beside one with 2^32 − 6: both white at any
+    // white level, and the largest count is the saturated one.
+    const std::vector<std::uint32_t> counts = {kMost, kMost - 6, 99, 0};
+    std::vector<std::uint8_t> pix(counts.size() * 3);
+    EXPECT_EQ(CountsToGrey(counts, 1000, pix), kMost);
+    EXPECT_EQ(pix, (std::vector<std::uint8_t>{255, 255, 255, 255, 255, 255, 25, 25, 25, 0, 0, 0}));
+}
+
+TEST(ChunkedWalk, ACancelledWalkLeavesTheGeneratorAndReportsNoPoints)
+{
+    auto model = DefaultSet();
+    RandomWalk walk;
+    WalkOptions o;
+    o.chunkPoints = 5000;
+    walk.SetOptions(o);
+    std::atomic<bool> cancel{true};
+    std::atomic<long long> done{0};
+    Generator gen;
+    gen.seed = 31337;
+    EXPECT_EQ(walk.Run(*model, gen, 1000000, {&cancel, &done}), 0);
+    EXPECT_EQ(gen.seed, 31337u);
+    EXPECT_LT(done.load(), 1000000);
+
+    // Not cancelled: the progress reaches N and the walk is the reference's.
+    cancel = false;
+    done = 0;
+    Generator mine, theirs;
+    mine.seed = theirs.seed = 31337;
+    EXPECT_EQ(walk.Run(*model, mine, 1000000, {&cancel, &done}), 1000000);
+    EXPECT_EQ(done.load(), 1000000);
+    ReferenceWalk(*model, theirs, 1000000);
+    EXPECT_EQ(mine.seed, theirs.seed);
+}

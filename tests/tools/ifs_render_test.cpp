@@ -567,3 +567,35 @@ TEST_F(IfsRender, HostileNamesAreRefusedAndLeaveEverythingAsItWas)
 }
 
 } // namespace
+
+// The walk's own options: the bound of --points, --threads, which never
+// changes the picture, and --quiet.
+TEST_F(IfsRender, WalkThreadsAndBounds)
+{
+    struct Refused {
+        QStringList args;
+        QString message;
+    } refused[] = {
+        {{"--method", "walk", "--points", "100000000001"}, "--points: 100000000001 is above 100000000000"},
+        {{"--method", "walk", "--threads", "0"}, "--threads: 0 is below 1"},
+        {{"--method", "walk", "--threads", "many"}, "--threads: 'many' is not a whole number"},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.args.join(' ').toStdString());
+        const ToolRun run = Run(r.args + QStringList{"-o", "out.png"});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(OneLineMessage(run, r.message));
+        EXPECT_FALSE(Exists("out.png"));
+    }
+
+    // Several chunk groups: one thread and three give the same picture.
+    const QString fern = SourcePath(QStringLiteral("examples/fern.txt"));
+    const QStringList walk{fern, "--method", "walk", "--points", "5000000", "--white", "255"};
+    const ToolRun one = Run(walk + QStringList{"--threads", "1", "-o", "one.png"});
+    const ToolRun three = Run(walk + QStringList{"--threads", "3", "--quiet", "-o", "three.png"});
+    ASSERT_EQ(one.exitCode, 0) << one.err.toStdString();
+    ASSERT_EQ(three.exitCode, 0) << three.err.toStdString();
+    EXPECT_TRUE(one.err.isEmpty()) << "no progress line when stderr is not a terminal";
+    EXPECT_TRUE(three.err.isEmpty());
+    EXPECT_EQ(ReadBytes(Path("one.png")), ReadBytes(Path("three.png")));
+}

@@ -1,0 +1,254 @@
+#include "ChunkedWalk.h"
+
+#include "WalkChainAvx512.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <limits>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+constexpr int kGroupLanes = 16;
+// A group of 16 such chunks is a few tens of ms on a busy core: the walk
+// notices a cancel and reports progress between groups.
+constexpr long long kMaxAutoChunk = 1LL << 18;
+
+// Chunks long enough that the warm-up costs a few percent, and enough of
+// them that every thread gets a few groups to balance a busy machine. The
+// scalar walk takes one chunk at a time, so it needs fewer, longer chunks;
+// on one thread a walk of up to kMaxAutoChunk points is one chunk (the
+// single chain itself, without any warm-up), and a longer one is cut into
+// chunks of that length (a warm-up of 0.4 %), so that a cancel is seen soon.
+long long ChunkLength(long long n, int threads, bool vector, const WalkOptions& options)
+{
+    if (options.chunkPoints > 0)
+        return options.chunkPoints;
+    if (!vector && threads == 1)
+        return std::min({n, options.segmentPoints, std::max(kMaxAutoChunk, 32LL * options.warmup)});
+    const long long perGroup = vector ? kGroupLanes : 1;
+    const long long least = std::max<long long>(32LL * options.warmup, 4096);
+    const long long share = (n + threads * perGroup * 4LL - 1) / (threads * perGroup * 4LL);
+    return std::clamp(share, least, std::max(least, kMaxAutoChunk));
+}
+
+// Steps every lane of `lanes` by its own count; lanes[l] counts from its
+// step skip[l] + 1 when Count. With the vector lanes the common steps go
+// through them, each lane's remainder through a single chain. Without them
+// every chunk is a single chain of its own: interleaving scalar chains costs
+// more than it saves (their state and counts' addresses no longer fit the
+// registers, so every step spills), while one chain per chunk runs exactly
+// the single walk's loop and the threads bring the speed-up.
+template <bool Count, bool Undo, class Sink>
+void WalkGroup(const WalkSetup& s, bool vector, ChainState* lanes, const long long* steps,
+               const long long* skip, int nlanes, Sink& sink)
+{
+    long long common = 0;
+    if (vector && nlanes > kGroupLanes / 2) {
+        common = *std::min_element(steps, steps + nlanes);
+        // The spare lanes repeat lane 0 and count nothing.
+        ChainState v[kGroupLanes];
+        long long vskip[kGroupLanes];
+        for (int l = 0; l < kGroupLanes; ++l) {
+            v[l] = lanes[l < nlanes ? l : 0];
+            vskip[l] = l < nlanes ? skip[l] : common;
+        }
+        WalkLanes16Avx512<Count, Undo>(s, v, common, vskip, sink);
+        std::copy(v, v + nlanes, lanes);
+    }
+    for (int l = 0; l < nlanes; ++l) {
+        if (steps[l] == common)
+            continue;
+        const long long rest = std::max(0LL, skip[l] - common);
+        WalkLanes<1, Count, Undo>(s, lanes + l, steps[l] - common, &rest, sink);
+    }
+}
+
+// The warm-up, then the chunk's own points, for up to 16 chunks at once.
+template <class Sink>
+void WalkChunks(const WalkSetup& s, bool vector, ChunkRecord* chunks, int nchunks, int owner, Sink& sink)
+{
+    ChainState lanes[kGroupLanes];
+    long long steps[kGroupLanes];
+    long long skip[kGroupLanes];
+    for (int l = 0; l < nchunks; ++l) {
+        lanes[l] = chunks[l].start;
+        steps[l] = chunks[l].warmup;
+        skip[l] = chunks[l].warmup;
+    }
+    WalkGroup<false, false>(s, vector, lanes, steps, skip, nchunks, sink);
+    for (int l = 0; l < nchunks; ++l) {
+        chunks[l].entry = lanes[l];
+        chunks[l].owner = owner;
+        steps[l] = chunks[l].end - chunks[l].first;
+        skip[l] = chunks[l].skip;
+    }
+    WalkGroup<true, false>(s, vector, lanes, steps, skip, nchunks, sink);
+    for (int l = 0; l < nchunks; ++l)
+        chunks[l].exit = lanes[l];
+}
+
+// Takes back the counts chunk c made from its wrong start and walks it again
+// from `truth`, into the same sink.
+template <class Sink>
+void Rewalk(const WalkSetup& s, ChunkRecord& c, const ChainState& truth, Sink& sink)
+{
+    const long long steps = c.end - c.first;
+    ChainState wrong = c.entry;
+    WalkLanes<1, true, true>(s, &wrong, steps, &c.skip, sink);
+    ChainState right = truth;
+    WalkLanes<1, true, false>(s, &right, steps, &c.skip, sink);
+    c.entry = truth;
+    c.exit = right;
+}
+
+// Lays out the chunks of points pos+1 .. end; `truth` is the chain's state
+// after point pos, `seed0` the generator's before point 1.
+void PlanSegment(std::vector<ChunkRecord>& chunks, long long pos, long long end, long long length,
+                 long long warmup, const ChainState& truth, std::uint32_t seed0)
+{
+    chunks.clear();
+    for (long long first = pos; first < end; first += length) {
+        ChunkRecord c;
+        c.first = first;
+        c.end = std::min(end, first + length);
+        c.skip = std::clamp<long long>(kWalkUncounted - first, 0, c.end - first);
+        const long long from = std::max(pos, first - warmup);
+        c.warmup = first - from;
+        if (from == pos) {
+            c.start = truth; // exact: the warm-up walks the true points
+        } else {
+            Generator g;
+            g.seed = seed0;
+            g.Skip(static_cast<std::uint64_t>(from));
+            c.start = {0.0, 0.0, g.seed};
+        }
+        chunks.push_back(c);
+    }
+}
+
+} // namespace
+
+void AddSaturating(std::span<std::uint32_t> total, std::span<const std::uint32_t> part)
+{
+    assert(total.size() == part.size() && "AddSaturating: sizes differ");
+    for (std::size_t i = 0; i < total.size(); ++i) {
+        const std::uint32_t sum = total[i] + part[i];
+        total[i] = sum < total[i] ? std::numeric_limits<std::uint32_t>::max() : sum;
+    }
+}
+
+void HitAccumulator::Prepare(int threads, bool firstSegment)
+{
+    // In the first segment thread 0 counts straight into the (zero) total.
+    const std::size_t own = firstSegment ? 1 : 0;
+    const std::size_t need = static_cast<std::size_t>(threads) - own;
+    if (scratch_.size() < need)
+        scratch_.resize(need);
+    buffers_.clear();
+    if (firstSegment)
+        buffers_.push_back(total_->data());
+    for (std::size_t i = 0; i < need; ++i) {
+        scratch_[i].assign(total_->size(), 0u);
+        buffers_.push_back(scratch_[i].data());
+    }
+}
+
+void HitAccumulator::Fold(bool firstSegment)
+{
+    // The segment's counts sum to fewer than 2^32 on any pixel, so their
+    // wrapping sum is exact, whichever buffer a count and its undo went to.
+    const std::size_t own = firstSegment ? 1 : 0;
+    if (buffers_.size() <= own)
+        return;
+    std::uint32_t* sum = buffers_[own];
+    const std::size_t n = total_->size();
+    for (std::size_t b = own + 1; b < buffers_.size(); ++b)
+        for (std::size_t i = 0; i < n; ++i)
+            sum[i] += buffers_[b][i];
+    if (firstSegment) {
+        for (std::size_t i = 0; i < n; ++i)
+            (*total_)[i] += sum[i];
+    } else {
+        AddSaturating(*total_, std::span<const std::uint32_t>(sum, n));
+    }
+}
+
+template <class Accumulator>
+bool RunChunkedWalk(const WalkSetup& s, Generator& gen, long long n, const WalkOptions& options,
+                    const WalkControl& control, Accumulator& acc, std::vector<ChunkRecord>& chunks,
+                    WalkStats& stats)
+{
+    assert(s.nmaps >= 1 && n >= 1 && "RunChunkedWalk: a walk needs maps and points");
+    assert(options.chunkPoints >= 0 && options.chunkPoints <= (1LL << 30) && options.warmup >= 0 &&
+           options.warmup <= (1 << 20) && options.segmentPoints >= 1 && options.segmentPoints <= (1LL << 31) &&
+           "RunChunkedWalk: WalkOptions out of range");
+    const int cores = options.threads > 0 ? options.threads
+                                          : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const bool vector = options.vector && VectorWalkAvailable(s);
+    const long long length = ChunkLength(n, cores, vector, options);
+    const long long perSegment = std::max(1LL, options.segmentPoints / length) * length;
+    const int groupChunks = vector ? kGroupLanes : 1;
+    auto cancelled = [&] { return control.cancel && control.cancel->load(std::memory_order_relaxed); };
+
+    stats = {};
+    stats.vector = vector;
+    ChainState truth{0.0, 0.0, gen.seed};
+    for (long long pos = 0; pos < n;) {
+        const long long end = std::min(n, pos + perSegment);
+        PlanSegment(chunks, pos, end, length, options.warmup, truth, gen.seed);
+        const int ngroups = static_cast<int>((chunks.size() + groupChunks - 1) / groupChunks);
+        const int threads = std::min(cores, ngroups);
+        acc.Prepare(threads, pos == 0);
+
+        std::atomic<int> next{0};
+        auto work = [&](int owner) {
+            typename Accumulator::Sink sink = acc.SinkFor(owner);
+            for (int g; !cancelled() && (g = next.fetch_add(1)) < ngroups;) {
+                const std::size_t at = static_cast<std::size_t>(g) * static_cast<std::size_t>(groupChunks);
+                const int count = static_cast<int>(
+                    std::min<std::size_t>(static_cast<std::size_t>(groupChunks), chunks.size() - at));
+                WalkChunks(s, vector, &chunks[at], count, owner, sink);
+                if (control.done)
+                    control.done->fetch_add(chunks[at + count - 1].end - chunks[at].first);
+            }
+        };
+        std::vector<std::thread> helpers;
+        for (int t = 1; t < threads; ++t) {
+            try {
+                helpers.emplace_back(work, t);
+            } catch (const std::system_error&) {
+                break; // no more threads to be had: the others take the groups
+            }
+        }
+        work(0);
+        for (std::thread& t : helpers)
+            t.join();
+        stats.threads = std::max(stats.threads, 1 + static_cast<int>(helpers.size()));
+        if (cancelled())
+            return false;
+
+        for (std::size_t c = 0; c < chunks.size(); ++c) {
+            ChunkRecord& chunk = chunks[c];
+            if (!chunk.entry.SameAs(truth)) {
+                if (cancelled())
+                    return false;
+                typename Accumulator::Sink sink = acc.SinkFor(chunk.owner);
+                Rewalk(s, chunk, truth, sink);
+                ++stats.rewalked;
+            }
+            truth = chunk.exit;
+        }
+        stats.chunks += static_cast<long long>(chunks.size());
+        acc.Fold(pos == 0);
+        pos = end;
+    }
+    gen.seed = truth.seed;
+    return true;
+}
+
+template bool RunChunkedWalk<HitAccumulator>(const WalkSetup&, Generator&, long long, const WalkOptions&,
+                                             const WalkControl&, HitAccumulator&, std::vector<ChunkRecord>&,
+                                             WalkStats&);

@@ -1,0 +1,111 @@
+// The walk cut into chunks that run side by side and still give exactly the
+// single chain's points.
+//
+// Points 1 .. N of the walk are cut into chunks of consecutive points. Chunk
+// j, points f+1 .. e, needs the chain's state after point f: its seed comes
+// exactly from the generator jumped ahead by f draws (Generator::Skip); its
+// point is guessed, by walking W uncounted steps (the warm-up, through the
+// same draws f−W+1 .. f) from (0, 0). Contracting maps carry the guess onto
+// the true trajectory bit for bit within far fewer steps. A chunk within W
+// points of the walk's start walks from the true start instead and is exact.
+//
+// Where the CPU has AVX-512 and the set has at most 8 maps, sixteen chunks
+// make a group, walked side by side in the vector's lanes of one thread
+// (their chains hide each other's latency); otherwise a group is one chunk,
+// walked as a single chain, and on one thread a walk of up to 2^18 points
+// is one chunk.
+// Threads take groups in turn, each counting into a sink of its own. When all chunks ran,
+// each chunk's guessed start is compared bit for bit with the end of the
+// chunk before it (in order, so that end is already the true one); a chunk
+// that differs (a set that does not contract, or not fast enough) has its
+// counts taken back point by point and is walked again from the true point.
+// So the counts, and the generator's state after the walk, are the single
+// chain's for every set, contracting or not; only the time differs.
+//
+// Counts stay exact: a thread's 32-bit counts could wrap past 2^32 − 1, so
+// the walk runs in segments of fewer than 2^31 points and folds each
+// segment's counts into the total, which saturates at 2^32 − 1.
+//
+// Accumulation is a policy (see WalkChain.h for the sink of one thread):
+// HitAccumulator below keeps the grey walk's counts. Another accumulation
+// supplies the same four members and an explicit instantiation of
+// RunChunkedWalk at the end of ChunkedWalk.cpp.
+#pragma once
+
+#include "Generator.h"
+#include "WalkChain.h"
+
+#include <atomic>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+constexpr int kWalkWarmup = 1000; // uncounted steps from a guessed point
+
+struct WalkOptions {
+    int threads = 0;           // 0: as many as the machine has cores
+    long long chunkPoints = 0; // 0: chosen from the walk's length; else 1 .. 2^30
+    int warmup = kWalkWarmup;  // 0 .. 2^20
+    bool vector = true;        // the AVX-512 lanes where the CPU and the set allow
+    long long segmentPoints = 1LL << 31; // counts folded at least this often, 1 .. 2^31
+};
+
+// Lets another thread stop a walk and follow it. Both may be null.
+struct WalkControl {
+    const std::atomic<bool>* cancel = nullptr; // once true, the walk stops within a chunk group
+    std::atomic<long long>* done = nullptr;    // raised as groups of chunks finish, up to N
+};
+
+// What the last walk did, for tests and benchmarks.
+struct WalkStats {
+    long long chunks = 0;   // chunks walked
+    long long rewalked = 0; // chunks whose guessed start was wrong
+    int threads = 0;        // threads that walked (the caller's included)
+    bool vector = false;    // whether the AVX-512 lanes ran
+};
+
+// total[i] := min(total[i] + part[i], 2^32 − 1).
+void AddSaturating(std::span<std::uint32_t> total, std::span<const std::uint32_t> part);
+
+// The grey walk's counts: `total` (R·R + 1 entries, the last the discard
+// slot) is the saturating result; threads other than the first count into
+// scratch buffers owned by the accumulator and kept from walk to walk.
+class HitAccumulator {
+public:
+    using Sink = HitCounter;
+
+    // The total to count into, before each walk. REQUIRES: all zero.
+    void Attach(std::vector<std::uint32_t>* total) { total_ = total; }
+
+    // Before each segment: zeroed counts for `threads` sinks.
+    void Prepare(int threads, bool firstSegment);
+    Sink SinkFor(int thread) { return {buffers_[static_cast<std::size_t>(thread)]}; }
+    // After each segment: its counts (fewer than 2^32 points) into the total.
+    void Fold(bool firstSegment);
+
+private:
+    std::vector<std::uint32_t>* total_ = nullptr;
+    std::vector<std::vector<std::uint32_t>> scratch_;
+    std::vector<std::uint32_t*> buffers_;
+};
+
+// One chunk: points first+1 .. end.
+struct ChunkRecord {
+    long long first = 0, end = 0;
+    long long warmup = 0;  // uncounted steps before the chunk
+    long long skip = 0;    // of its own points, the first `skip` are not counted
+    ChainState start;      // where the warm-up begins
+    ChainState entry;      // the state after point `first`, as the chunk found it
+    ChainState exit;       // the state after point `end`
+    int owner = 0;         // the thread (sink) that counted it
+};
+
+// Walks points 1 .. n (n ≥ 1) from (0, 0) and gen's seed through
+// accumulator `acc`. Returns false when cancelled: gen is then unchanged and
+// what the accumulator holds is meaningless. Otherwise gen has advanced by n
+// draws, exactly as the single chain leaves it.
+// REQUIRES: s.nmaps ≥ 1; `chunks` is scratch kept by the caller.
+template <class Accumulator>
+bool RunChunkedWalk(const WalkSetup& s, Generator& gen, long long n, const WalkOptions& options,
+                    const WalkControl& control, Accumulator& acc, std::vector<ChunkRecord>& chunks,
+                    WalkStats& stats);
