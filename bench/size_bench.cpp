@@ -3,7 +3,8 @@
 // headless context (Mesa's llvmpipe where there is no GPU). A step is one
 // redraw of the cached scene with the outlines, finished with glFinish; a
 // walk is what the program does at each redraw in walk mode: the walk of
-// 10 x 100,000 points, the grey picture and its display list.
+// 10 x 100,000 points, the grey picture and its display list. BM_StepClipped
+// is the step as ifs-render draws it (ImageRenderer::StepClipped), up to 4096.
 #include "model/Generator.h"
 #include "model/Model.h"
 #include "model/RandomWalk.h"
@@ -81,6 +82,28 @@ void BM_Step(benchmark::State& state)
     renderer.Release();
 }
 
+// The same steps clipped to where the picture can hold light (as ifs-render
+// draws them), once the picture has closed in on the attractor: 20 steps
+// from "Refill" first. Arguments as BM_Step's.
+void BM_StepClipped(benchmark::State& state)
+{
+    Scene s;
+    if (!s.Make(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), state))
+        return;
+    ImageRenderer renderer;
+    LitRegion lit(s.settings.size);
+    RefillPicture(RefillKind::Refill, s.model, s.settings);
+    for (int i = 0; i < 20; ++i)
+        renderer.StepClipped(s.model, s.settings, lit);
+    glFinish();
+    for (auto _ : state) {
+        renderer.StepClipped(s.model, s.settings, lit);
+        glFinish();
+    }
+    state.counters["steps/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    renderer.Release();
+}
+
 // Argument: the picture's side (the walk's resolution). The default set.
 void BM_Walk(benchmark::State& state)
 {
@@ -102,6 +125,20 @@ BENCHMARK(BM_Step)
     ->ArgsProduct({{512, 1024, 2048}, {0, 100}})
     ->ArgNames({"size", "maps"})
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// Before and after clipping, side by side; the CPU column is the whole
+// process's (llvmpipe draws on threads of its own).
+BENCHMARK(BM_Step)
+    ->ArgsProduct({{4096}, {0, 100}})
+    ->ArgNames({"size", "maps"})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_StepClipped)
+    ->ArgsProduct({{512, 2048, 4096}, {0, 100}})
+    ->ArgNames({"size", "maps"})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
     ->UseRealTime();
 BENCHMARK(BM_Walk)->Arg(512)->Arg(1024)->Arg(2048)->ArgName("size")->Unit(benchmark::kMillisecond)->UseRealTime();
 

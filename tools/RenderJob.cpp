@@ -51,13 +51,16 @@ QString CheckMethodDrawsStyle(const RenderOptions& options, int style)
 }
 
 // "Refill", then one redraw per step. With no step the outlines, which the
-// scene draws after its step, are drawn on the white picture directly.
+// scene draws after its step, are drawn on the white picture directly. The
+// steps are drawn clipped to where the picture can hold light: the same
+// picture as the panel's redraws, and at large sizes a fraction of the time.
 void DrawImageBased(const RenderOptions& options, Model& model, const RenderSettings& settings)
 {
     RefillPicture(RefillKind::Refill, model, settings);
     ImageRenderer renderer;
+    LitRegion lit(settings.size);
     for (int i = 0; i < options.steps; ++i)
-        renderer.Redraw(model, settings);
+        renderer.StepClipped(model, settings, lit);
     if (options.steps == 0 && model.showframes)
         DrawFrameOutlines(model, settings.PixelScale());
     renderer.Release();

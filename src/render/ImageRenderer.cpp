@@ -16,14 +16,38 @@ bool SomeMapNeedsSeveralDraws(const Model& model)
     return false;
 }
 
+void DrawCopy(const TFrame& f, bool onePass)
+{
+    if (onePass)
+        DrawCopyInOnePass(f.map, f.w);
+    else
+        DrawWeightedCopy(f.map, f.w);
+}
+
+bool IsWhole(const std::vector<PixelBox>& boxes, int size)
+{
+    return boxes.size() == 1 && boxes[0].x == 0 && boxes[0].y == 0 && boxes[0].width == size &&
+           boxes[0].height == size;
+}
+
+std::vector<Matrix> Maps(const Model& model)
+{
+    std::vector<Matrix> maps;
+    for (int i = 1; i < model.nframes; ++i)
+        maps.push_back(model.frames[i].map);
+    return maps;
+}
+
 } // namespace
 
 // One pass: with the clear, the result is the condensation set (if shown)
 // plus, for every map, its weight times the previous picture carried through
 // the map. The blend (ONE, DST_ALPHA) adds because the buffer has no alpha.
 // The shader is bound only where a map needs it, so a set whose weights are at
-// most 1 is drawn with the fixed-function draws alone.
-void ImageRenderer::RecordPass(Model& model, const RenderSettings& settings)
+// most 1 is drawn with the fixed-function draws alone. With boxes each copy is
+// drawn once inside each of its scissor boxes (they do not overlap, so every
+// pixel still gets each copy at most once, in the same order).
+void ImageRenderer::RecordPass(Model& model, const RenderSettings& settings, const CopyBoxes* boxes)
 {
     if (RenderSettings::clearPerPass)
         glClear(GL_COLOR_BUFFER_BIT);
@@ -34,15 +58,27 @@ void ImageRenderer::RecordPass(Model& model, const RenderSettings& settings)
     }
     ComputeWeights(model);
     const bool onePass = !drawCopiesOneByOne && SomeMapNeedsSeveralDraws(model) && onePass_.program() != 0;
-    if (onePass) {
+    if (onePass)
         glUseProgram(onePass_.program());
-        for (int i = 1; i < model.nframes; ++i)
-            DrawCopyInOnePass(model.frames[i].map, model.frames[i].w);
-        glUseProgram(0);
-    } else {
-        for (int i = 1; i < model.nframes; ++i)
-            DrawWeightedCopy(model.frames[i].map, model.frames[i].w);
+    if (boxes) {
+        glPushAttrib(GL_SCISSOR_BIT);
+        glEnable(GL_SCISSOR_TEST);
     }
+    for (int i = 1; i < model.nframes; ++i) {
+        const TFrame& f = model.frames[i];
+        if (!boxes) {
+            DrawCopy(f, onePass);
+            continue;
+        }
+        for (const PixelBox& box : (*boxes)[i - 1]) {
+            glScissor(box.x, box.y, box.width, box.height);
+            DrawCopy(f, onePass);
+        }
+    }
+    if (boxes)
+        glPopAttrib();
+    if (onePass)
+        glUseProgram(0);
     // With no maps nothing was drawn from the texture: keep it.
     if (model.nframes >= 2)
         CopyPictureToTexture(settings.size);
@@ -91,13 +127,59 @@ void ImageRenderer::Redraw(Model& model, const RenderSettings& settings)
 
 void ImageRenderer::BuildScene(Model& model, const RenderSettings& settings)
 {
-    // The shader is compiled outside the list (compiling is not recorded).
+    PrepareShader(model, settings);
+    glNewList(kSceneList, GL_COMPILE);
+    DrawScene(model, settings, nullptr);
+    glEndList();
+}
+
+void ImageRenderer::StepClipped(Model& model, const RenderSettings& settings, LitRegion& lit)
+{
+    if (settings.collage && ensureSourcePicture)
+        ensureSourcePicture();
+    if (model.rotanim)
+        RotateStep(model);
+    if (lit.size() != settings.size)
+        lit = LitRegion(settings.size);
+    // Only the copies of the previous picture are clipped; anything else
+    // drawn into the picture may light any pixel.
+    const bool clip = !settings.collage && !settings.showCondensation && !RenderSettings::seedPerRedraw &&
+                      RenderSettings::passesPerRedraw == 1;
+    CopyBoxes boxes;
+    bool someClipped = false;
+    for (int i = 1; clip && i < model.nframes; ++i) {
+        boxes.push_back(lit.CopyBoxes(model.frames[i].map));
+        someClipped = someClipped || !IsWhole(boxes.back(), settings.size);
+    }
+    if (someClipped) {
+        PrepareShader(model, settings);
+        DrawScene(model, settings, &boxes);
+    } else {
+        // Nothing to leave out: the cached scene draws it fastest.
+        if (model.changed) {
+            BuildScene(model, settings);
+            model.changed = false;
+        }
+        glCallList(kSceneList);
+    }
+    if (clip)
+        lit.Step(Maps(model));
+    else
+        lit.LightAll();
+}
+
+// The shader is compiled outside the list (compiling is not recorded).
+void ImageRenderer::PrepareShader(Model& model, const RenderSettings& settings)
+{
     if (!settings.collage && !drawCopiesOneByOne) {
         ComputeWeights(model);
         if (SomeMapNeedsSeveralDraws(model))
             onePass_.Prepare();
     }
-    glNewList(kSceneList, GL_COMPILE);
+}
+
+void ImageRenderer::DrawScene(Model& model, const RenderSettings& settings, const CopyBoxes* boxes)
+{
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     if (RenderSettings::seedPerRedraw) {
@@ -110,7 +192,7 @@ void ImageRenderer::BuildScene(Model& model, const RenderSettings& settings)
     glEnable(GL_TEXTURE_2D);
     if (!settings.collage) {
         for (int pass = 0; pass < RenderSettings::passesPerRedraw; ++pass)
-            RecordPass(model, settings);
+            RecordPass(model, settings, boxes);
     } else {
         RecordCollage(model);
     }
@@ -118,7 +200,6 @@ void ImageRenderer::BuildScene(Model& model, const RenderSettings& settings)
     glDisable(GL_BLEND);
     if (model.showframes)
         DrawFrameOutlines(model, settings.PixelScale());
-    glEndList();
 }
 
 void ImageRenderer::Release()

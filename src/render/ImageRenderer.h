@@ -8,6 +8,11 @@
 // 1, every map is drawn in one pass (render/OnePassCopies.h) where the driver
 // allows, else as the several draws of its weight split: the same picture.
 //
+// StepClipped draws the same step directly instead, each copy only where the
+// previous picture can hold light (model/LitRegion.h): the same picture for
+// a fraction of the work once the picture has closed in on the attractor.
+// ifs-render draws its steps that way; the panel keeps the cached scene.
+//
 // The caller owns the context and the redraw sequence: it makes the context
 // current, updates the frame rate, sets model.eqweights from the weight mode,
 // calls Redraw, and presents. Display list 34 (the source picture,
@@ -18,11 +23,13 @@
 // GLInitState; the same context for the object's whole life.
 #pragma once
 
+#include "model/LitRegion.h"
 #include "model/Model.h"
 #include "render/OnePassCopies.h"
 #include "render/RenderSettings.h"
 
 #include <functional>
+#include <vector>
 
 constexpr unsigned kSceneList = 1; // the cached scene
 
@@ -42,6 +49,17 @@ public:
     // weights on the way) without running it. Leaves model.changed alone.
     void BuildScene(Model& model, const RenderSettings& settings);
 
+    // One step as Redraw draws it, to the last bit, with every copy clipped
+    // to the boxes `lit` gives it (drawn at once, not through display list
+    // 1); `lit` then follows the step. When no copy is clipped the cached
+    // scene draws the step, as in Redraw (rebuilt when the model changed,
+    // clearing `changed`). `lit` must hold every texel of the texture that
+    // is not black: a LitRegion of settings.size after a refill, then only
+    // steps drawn here (one of another size is replaced by a whole one).
+    // With the collage or the condensation set the copies are not clipped
+    // and `lit` becomes the whole picture.
+    void StepClipped(Model& model, const RenderSettings& settings, LitRegion& lit);
+
     // Deletes the display list and the shader; call while the context is
     // current, before it goes away.
     void Release();
@@ -51,7 +69,12 @@ public:
     bool drawCopiesOneByOne = false;
 
 private:
-    void RecordPass(Model& model, const RenderSettings& settings);
+    using CopyBoxes = std::vector<std::vector<PixelBox>>; // per map, from map 1
+
+    void PrepareShader(Model& model, const RenderSettings& settings);
+    // The scene's commands, recorded or drawn at once; boxes: clip the copies.
+    void DrawScene(Model& model, const RenderSettings& settings, const CopyBoxes* boxes);
+    void RecordPass(Model& model, const RenderSettings& settings, const CopyBoxes* boxes);
 
     OnePassCopies onePass_;
 };
