@@ -1,4 +1,5 @@
 // ifs-render: renders an IFS set-up to a picture file with no display.
+#include "tools/HugePages.h"
 #include "tools/RenderJob.h"
 #include "tools/RenderOptions.h"
 
@@ -19,6 +20,7 @@ int Fail(const QString& message, int code)
 
 int main(int argc, char* argv[])
 {
+    RestartWithHugePages(argv);
     // QtCore only: no platform plugin, so no display is ever looked for.
     QCoreApplication app(argc, argv);
     const ParsedCommandLine parsed = ParseRenderOptions(QCoreApplication::arguments());

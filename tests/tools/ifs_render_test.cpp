@@ -566,6 +566,38 @@ TEST_F(IfsRender, HostileNamesAreRefusedAndLeaveEverythingAsItWas)
     }
 }
 
+// ifs-render starts itself again with glibc's huge pages asked for (its large
+// buffers fault far less): the restart keeps every argument and the tunables
+// the user set, and a user's own value of the tunable is left alone. Each
+// run draws the same picture as a run that asks for nothing.
+TEST_F(IfsRender, RestartForHugePagesKeepsArgumentsAndTunables)
+{
+    const QByteArray saved = qgetenv("GLIBC_TUNABLES");
+    const bool wasSet = qEnvironmentVariableIsSet("GLIBC_TUNABLES");
+    const char* const environments[] = {nullptr, "glibc.malloc.hugetlb=0", "glibc.malloc.perturb=0"};
+    std::string first;
+    int n = 0;
+    for (const char* tunables : environments) {
+        SCOPED_TRACE(tunables ? tunables : "(not set)");
+        if (tunables)
+            qputenv("GLIBC_TUNABLES", tunables);
+        else
+            qunsetenv("GLIBC_TUNABLES");
+        const QString name = QStringLiteral("restart%1.bmp").arg(n++);
+        const ToolRun run = Run({"--size", "96", "--steps", "7", "--frames", "-o", name});
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        const std::string bytes = ReadBytes(Path(name));
+        EXPECT_GT(bytes.size(), 96u * 96u * 3u);
+        if (first.empty())
+            first = bytes;
+        EXPECT_TRUE(bytes == first);
+    }
+    if (wasSet)
+        qputenv("GLIBC_TUNABLES", saved);
+    else
+        qunsetenv("GLIBC_TUNABLES");
+}
+
 } // namespace
 
 // The walk's own options: the bound of --points, --threads, which never
