@@ -35,4 +35,7 @@ public:
     virtual void ShowError(QWidget* parent, const QString& text) = 0;
     // "Save changes to `name`?" with Save, Discard and Cancel.
     virtual SaveChoice AskSaveChanges(QWidget* parent, const QString& name) = 0;
+    // A yes/no question, such as whether to replace a file; true for yes.
+    // Closing the box answers no.
+    virtual bool Confirm(QWidget* parent, const QString& text) = 0;
 };

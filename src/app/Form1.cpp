@@ -276,7 +276,7 @@ QWidget* TForm1::BuildEditPage()
     QWidget* page = Page("pageEdit",
                          {top, Row({NewLabel("Label6", QStringLiteral("Vrot:")), udvrot}), Row({Button6, Button7}),
                           Row({NewLabel("Label19", QStringLiteral("Drag:    Left mouse button (LMB)"))}),
-                          Row({NewLabel("Label20", QStringLiteral("Scale:   Middle mouse button, LMB + Alt"))}),
+                          Row({NewLabel("Label20", QStringLiteral("Scale:   Middle mouse button, LMB + Alt or Ctrl"))}),
                           Row({NewLabel("Label21", QStringLiteral("Rotate: Right mouse button, LMB + Shift"))})});
     return page;
 }

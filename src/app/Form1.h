@@ -103,6 +103,10 @@ public:
     void Button4Click();        // "Step": three redraws
     void cbanimateClick();      // timer on exactly when "Animate" is checked
     void File1Click();          // the "File" menu opens: timer off
+    // A menu closed (chosen from or not): the timer runs again when
+    // "Animate" is ticked and "Collage" is not; a command chosen stops it
+    // again for its own dialog.
+    void ResumeAnimation();
     void About1Click();         // "About...": "Animate" off, splash shown
     void ShowSplash();
 
@@ -126,7 +130,13 @@ public:
     void ShowBrightnessControls();           // eddim and tbdim show brightness; no handler runs
     void butdimClick(QObject* sender);       // "Dim" / "Brighter": × 0.999 or ÷ 0.999
     void tbdimChange();                      // brightness := position / 1000, redraw
-    QString eddimChange();                   // brightness := the number typed
+    // brightness := the number in the box. A text that is no number shows
+    // an error when the program set it; while the user types it only marks
+    // the box, and eddimExit (Return, leaving the box) shows the error once
+    // and puts the last good value back.
+    QString eddimChange();
+    QString eddimExit();
+    double brcommitted = 1.0;  // the brightness when the user's edit of the box began
     void butbrResetClick();                  // brightness := 1
     void cbshframesClick();                  // "Show frames" / "Show condensation set"
     void cbCollageClick();                   // the timer runs only without the collage
@@ -178,9 +188,9 @@ public:
     void udmeshChanging();   // meshsize := the position shown, redraw
 
     // ---- Set-up files (Form1SetupFiles.cpp) -------------------------------------
-    // The current set-up file: empty at start; set by "Open..." (before the
-    // file is read, so it stays even when the file is refused), by "Save
-    // as..." and by the first "Save". Never cleared.
+    // The current set-up file: empty at start; set by an "Open..." that
+    // read the file (a refused file leaves it as it was), by "Save as..."
+    // and by the first "Save". Never cleared.
     QString setupname;
     // "Import .ifs...", "Export .ifs..." and "Examples" (IfsMenu.h).
     IfsMenu* ifsMenu = nullptr;

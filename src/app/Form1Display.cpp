@@ -4,6 +4,7 @@
 #include "app/Form1.h"
 
 #include "app/ColorSwatch.h"
+#include "app/InputMark.h"
 #include "app/TimerPause.h"
 #include "model/ColorValue.h"
 #include "model/Rounding.h"
@@ -49,6 +50,7 @@ void TForm1::ConnectDisplayHandlers()
     Bind(butbright, &QPushButton::clicked, &TForm1::butdimClick);
     Bind(tbdim, &QSlider::valueChanged, &TForm1::tbdimChange);
     Bind(eddim, &QLineEdit::textChanged, &TForm1::eddimChange);
+    Bind(eddim, &QLineEdit::editingFinished, &TForm1::eddimExit);
     Bind(butbrReset, &QPushButton::clicked, &TForm1::butbrResetClick);
     Bind(cbshframes, &QCheckBox::toggled, &TForm1::cbshframesClick);
     Bind(cbkeepseed, &QCheckBox::toggled, &TForm1::cbshframesClick);
@@ -64,6 +66,10 @@ void TForm1::ConnectDisplayHandlers()
 void TForm1::ShowBrightness()
 {
     eddim->setText(NumberLocale().toString(model.brightness, 'g', 15));
+    // A long value is shown from its first digit, not scrolled to its tail.
+    eddim->setCursorPosition(0);
+    ClearInvalidInput(eddim);
+    brcommitted = model.brightness;
 }
 
 void TForm1::ShowBrightnessControls()
@@ -104,14 +110,42 @@ QString TForm1::eddimChange()
     const double value = NumberLocale().toDouble(eddim->text(), &ok);
     // Infinity or NaN would poison every weight: refused like any other
     // text that is not a number.
-    if (!ok || !std::isfinite(value))
-        return QStringLiteral("'%1' is not a valid floating point value").arg(eddim->text());
+    if (!ok || !std::isfinite(value)) {
+        const QString error = QStringLiteral("'%1' is not a valid floating point value").arg(eddim->text());
+        // While the user types ("-", an empty box on the way to a number),
+        // the box only shows that it cannot be taken yet; committing it
+        // (eddimExit) decides.
+        if (eddim->isModified()) {
+            MarkInvalidInput(eddim, error);
+            return {};
+        }
+        return error;
+    }
+    ClearInvalidInput(eddim);
+    if (!eddim->isModified())
+        brcommitted = value;
     model.brightness = value;
     brupdating = true;
     tbdim->setValue(TrackPosition(model.brightness, tbdim));
     brupdating = false;
     MarkChanged(model);
     return {};
+}
+
+QString TForm1::eddimExit()
+{
+    if (!IsMarkedInvalid(eddim)) {
+        brcommitted = model.brightness;
+        return {};
+    }
+    const QString error = eddim->toolTip();
+    // The value the edit started from goes back, also over the numbers the
+    // text passed on its way ("1e40" on the way to "1e400"), before the
+    // message: the box never keeps a text the model does not hold. The
+    // box's own handler takes it over as for any value the program sets.
+    eddim->setText(NumberLocale().toString(brcommitted, 'g', 15));
+    eddim->setCursorPosition(0);
+    return error;
 }
 
 void TForm1::butbrResetClick()

@@ -26,8 +26,9 @@
 
 namespace {
 
-// Buttons held and Shift/Alt, as the gestures read them. Ctrl is passed on
-// for completeness; no gesture looks at it.
+// Buttons held and Shift/Alt, as the gestures read them. Many window
+// managers take Alt+drag for moving the window, so Ctrl, which no gesture
+// uses otherwise, counts as Alt too. Ctrl is also passed on as itself.
 ShiftState ToShiftState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
     ShiftState state = ShiftState::None;
@@ -39,7 +40,7 @@ ShiftState ToShiftState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifier
         state |= ShiftState::Right;
     if (modifiers & Qt::ShiftModifier)
         state |= ShiftState::Shift;
-    if (modifiers & Qt::AltModifier)
+    if (modifiers & (Qt::AltModifier | Qt::ControlModifier))
         state |= ShiftState::Alt;
     if (modifiers & Qt::ControlModifier)
         state |= ShiftState::Ctrl;

@@ -1,8 +1,10 @@
 // The source picture and picture export: the "Images" page.
 #include "app/Form1.h"
 
+#include "app/OverwriteQuestion.h"
 #include "app/SaveAnimation.h"
 #include "app/TimerPause.h"
+#include "io/AnimationWriter.h"
 #include "io/PictureExport.h"
 #include "io/PictureNames.h"
 #include "io/SourcePicture.h"
@@ -135,7 +137,10 @@ QString TForm1::butsaveClick()
     const QString chosen = dialogs().SaveFileName(this, QStringLiteral("Save image"), SavePictureFilter(), {});
     if (chosen.isEmpty())
         return {};
-    return WritePicture(picture, SaveImageFileName(chosen));
+    const QString target = SaveImageFileName(chosen);
+    if (!MayReplace(dialogs(), this, {target}, chosen))
+        return {};
+    return WritePicture(picture, target);
 }
 
 QString TForm1::Button9Click()
@@ -150,6 +155,15 @@ QString TForm1::Button9Click()
         return error;
     if (*count <= 0)
         return {};
+    // A video is the one file the dialog asked about; a series writes
+    // numbered names beside it, which may exist already.
+    if (!IsVideoFileName(chosen)) {
+        QStringList targets;
+        for (int k = 1; k <= *count; ++k)
+            targets << AnimationFileName(chosen, k);
+        if (!MayReplace(dialogs(), this, targets, chosen))
+            return {};
+    }
     // Each picture is one redraw after the one before; the panel ends one
     // redraw past the last picture.
     PanelFrames panel;

@@ -43,6 +43,7 @@ void TForm1::ConnectRedrawHandlers()
     Bind(Button4, &QPushButton::clicked, &TForm1::Button4Click);
     Bind(cbanimate, &QCheckBox::toggled, &TForm1::cbanimateClick);
     Bind(File1, &QMenu::aboutToShow, &TForm1::File1Click);
+    Bind(File1, &QMenu::aboutToHide, &TForm1::ResumeAnimation);
     Bind(About1, &QAction::triggered, &TForm1::About1Click);
     connect(splash, &Tsplash::dismissed, this, [this] { cbanimate->setChecked(true); });
 }
@@ -119,6 +120,15 @@ void TForm1::File1Click()
     // The menu's commands open modal dialogs, whose event loops would keep
     // the animation running behind them. The check box keeps its state.
     Timer1->stop();
+}
+
+void TForm1::ResumeAnimation()
+{
+    // "Collage" holds the animation as long as it is ticked.
+    if (cbanimate->isChecked() && !cbCollage->isChecked())
+        Timer1->start();
+    else
+        Timer1->stop();
 }
 
 void TForm1::About1Click()

@@ -3,6 +3,7 @@
 #include "app/Form1.h"
 
 #include "app/ColorSwatch.h"
+#include "app/OverwriteQuestion.h"
 #include "app/UndoHistory.h"
 #include "io/SetupFiles.h"
 #include "model/ColorValue.h"
@@ -25,9 +26,12 @@ namespace {
 const QString kSetupFilter = QStringLiteral("Set up file (*.TXT *.txt);;All files (*)");
 
 // The first "Save" names a file: ".txt" is added when the file's own name
-// has no extension (a dot in a folder's name does not count).
+// has no extension (a dot in a folder's name does not count); a name that
+// ends in a bare dot gets only "txt", so "spiral." is saved as "spiral.txt".
 QString WithSetupExtension(const QString& name)
 {
+    if (name.endsWith(QLatin1Char('.')))
+        return name + QStringLiteral("txt");
     return QFileInfo(name).suffix().isEmpty() ? name + QStringLiteral(".txt") : name;
 }
 
@@ -47,9 +51,11 @@ QString TForm1::openfileitemClick()
     if (MaybeSaveChanges()) {
         const QString name = dialogs_.OpenFileName(this, QStringLiteral("Open set-up file"), kSetupFilter);
         if (!name.isEmpty()) {
-            setupname = name;
-            error = LoadSetup(setupname);
+            // The set-up takes the file's name only once the file was read: a
+            // refused file is never the target of a later "Save".
+            error = LoadSetup(name);
             if (error.isEmpty()) {
+                setupname = name;
                 // One undo step takes back the whole file; the set read is the one on disk.
                 history->Name(tr("Open %1").arg(QFileInfo(name).fileName()));
                 history->SetCleanAfterStep();
@@ -73,7 +79,15 @@ QString TForm1::SaveitemClick()
                 Timer1->start();
             return {};
         }
-        setupname = WithSetupExtension(name);
+        // The dialog asked about the name typed, not about the one with
+        // the extension added.
+        const QString target = WithSetupExtension(name);
+        if (!MayReplace(dialogs_, this, {target}, name)) {
+            if (running)
+                Timer1->start();
+            return {};
+        }
+        setupname = target;
     }
     if (QString error = SaveSetup(setupname); !error.isEmpty())
         return error; // the command ends here; the timer stays off

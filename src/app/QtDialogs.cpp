@@ -46,3 +46,9 @@ SaveChoice QtDialogs::AskSaveChanges(QWidget* parent, const QString& name)
         return SaveChoice::Cancel;
     }
 }
+
+bool QtDialogs::Confirm(QWidget* parent, const QString& text)
+{
+    return QMessageBox::question(parent, QApplication::applicationDisplayName(), text,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}

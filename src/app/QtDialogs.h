@@ -12,4 +12,5 @@ public:
     void ShowMessage(QWidget* parent, const QString& text) override;
     void ShowError(QWidget* parent, const QString& text) override;
     SaveChoice AskSaveChanges(QWidget* parent, const QString& name) override;
+    bool Confirm(QWidget* parent, const QString& text) override;
 };

@@ -54,3 +54,9 @@ SaveChoice ScriptedDialogs::AskSaveChanges(QWidget*, const QString& name)
         return SaveChoice::Discard;
     return Next(saveChangesAnswers, QStringLiteral("save changes: ") + name);
 }
+
+bool ScriptedDialogs::Confirm(QWidget*, const QString& text)
+{
+    questions << text;
+    return Next(confirmAnswers, QStringLiteral("confirm"));
+}

@@ -23,12 +23,14 @@ public:
     // question existed. Every name asked about is in saveChangesAsked.
     QList<SaveChoice> saveChangesAnswers;
     QStringList saveChangesAsked;
+    QList<bool> confirmAnswers;  // yes/no questions; none left answers no
 
     // What was shown and asked, in order.
     QStringList messages;    // ShowMessage texts
     QStringList errors;      // ShowError texts
+    QStringList questions;   // Confirm texts
     QStringList asked;       // "open: <title>", "save: <title>", "colour", "message", "error",
-                             // "save changes: <name>" (scripted answers only)
+                             // "confirm", "save changes: <name>" (scripted answers only)
     QList<QColor> colourInitials;  // the colour each colour question started from
     QStringList unanswered;  // questions that found no scripted answer
     QStringList saveFilters; // the file-type filter of each save question
@@ -44,6 +46,7 @@ public:
     void ShowMessage(QWidget* parent, const QString& text) override;
     void ShowError(QWidget* parent, const QString& text) override;
     SaveChoice AskSaveChanges(QWidget* parent, const QString& name) override;
+    bool Confirm(QWidget* parent, const QString& text) override;
 
 private:
     void Open(const QString& what);

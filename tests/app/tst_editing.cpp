@@ -194,8 +194,9 @@ void TestEditing::gestures_data()
     // Frame mode: a press on map 1's lower edge, from a tenth of its side
     // right of the origin corner.
     QTest::newRow("left drags") << false << L << none << kOnMap1Edge << QPointF(0.35, 0.3) << dragged << kBase << false;
-    QTest::newRow("left+Ctrl drags: Ctrl is ignored")
-        << false << L << ctrl << kOnMap1Edge << QPointF(0.35, 0.3) << dragged << kBase << false;
+    // Window managers take Alt+drag, so Ctrl stands in for it.
+    QTest::newRow("left+Ctrl scales as left+Alt does")
+        << false << L << ctrl << kOnMap1Edge << QPointF(0.4, 0.2) << doubled << kBase << false;
     QTest::newRow("left+Alt scales about the origin corner")
         << false << L << alt << kOnMap1Edge << QPointF(0.4, 0.2) << doubled << kBase << false;
     QTest::newRow("middle scales") << false << M << none << kOnMap1Edge << QPointF(0.4, 0.2) << doubled << kBase << false;

@@ -205,7 +205,7 @@ void TestForm1::startUpState_data()
     control("Button6", "Edit", "text", "Change base");
     control("Button7", "Edit", "text", "Change back");
     control("Label19", "Edit", "text", "Drag:    Left mouse button (LMB)");
-    control("Label20", "Edit", "text", "Scale:   Middle mouse button, LMB + Alt");
+    control("Label20", "Edit", "text", "Scale:   Middle mouse button, LMB + Alt or Ctrl");
     control("Label21", "Edit", "text", "Rotate: Right mouse button, LMB + Shift");
 
     // Page "Julia".
@@ -445,9 +445,10 @@ void TestForm1::fileMenuStopsTheTimer()
     QTRY_VERIFY(form->File1->isVisible());
     QVERIFY(!form->Timer1->isActive());
     QVERIFY(form->cbanimate->isChecked());
-    form->File1->close();
-    QTest::qWait(20);
-    QVERIFY(!form->Timer1->isActive());
+    // Closed without a command (Esc): the animation goes on.
+    QTest::keyClick(form->File1, Qt::Key_Escape);
+    QTRY_VERIFY(!form->File1->isVisible());
+    QVERIFY(form->Timer1->isActive());
     // Unchecking and checking again restarts it.
     form->cbanimate->setChecked(false);
     form->cbanimate->setChecked(true);

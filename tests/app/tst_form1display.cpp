@@ -5,6 +5,7 @@
 #include "ScriptedDialogs.h"
 #include "app/ColorSwatch.h"
 #include "app/Form1.h"
+#include "app/InputMark.h"
 #include "render/GrabPicture.h"
 
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -34,6 +36,9 @@ private slots:
     void badBrightnessTextChangesNothing_data();
     void badBrightnessTextChangesNothing();
     void brightnessUsesTheUsersDecimalSeparator();
+    void typedBrightnessIsCheckedWhenCommitted_data();
+    void typedBrightnessIsCheckedWhenCommitted();
+    void brightnessSetByTheProgramShowsItsStart();
 
     void swatchPicksAColourWithTheTimerHeld();
     void swatchCancelChangesNothing();
@@ -208,6 +213,61 @@ void TestForm1Display::brightnessUsesTheUsersDecimalSeparator()
     QCOMPARE(form->model.brightness, 2.25);
     QCOMPARE(form->tbdim->value(), 2250);
     QVERIFY(dialogs->errors.isEmpty());
+}
+
+void TestForm1Display::typedBrightnessIsCheckedWhenCommitted_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("commit");  // "return" or "leave"
+    QTest::addColumn<double>("brightness");  // afterwards; 2.5 is the last good value
+    QTest::newRow("lone minus, Return") << "-" << "return" << 2.5;
+    QTest::newRow("empty, Return") << "" << "return" << 2.5;
+    QTest::newRow("1e400, Return") << "1e400" << "return" << 2.5;
+    QTest::newRow("letters, leaving the box") << "x" << "leave" << 2.5;
+    QTest::newRow("a number is taken as typed") << "-0.5" << "return" << -0.5;
+}
+
+void TestForm1Display::typedBrightnessIsCheckedWhenCommitted()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, commit);
+    QFETCH(double, brightness);
+    ShowForm();
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    form->eddim->setText(QStringLiteral("2.5"));
+    dialogs->errors.clear();
+    form->eddim->setFocus();
+    form->eddim->selectAll();
+    QTest::keyClick(form->eddim, Qt::Key_Backspace);
+    QTest::keyClicks(form->eddim, typed);
+
+    // Typing shows no message box, whatever the text is on its way.
+    QCOMPARE(dialogs->errors, QStringList{});
+    const bool bad = brightness == 2.5;
+    QCOMPARE(IsMarkedInvalid(form->eddim), bad);
+
+    if (commit == "return")
+        QTest::keyClick(form->eddim, Qt::Key_Return);
+    else
+        form->butrefill->setFocus();
+    form->butrefill->setFocus(); // leaving after Return adds nothing
+    QCOMPARE(dialogs->errors,
+             bad ? QStringList{QStringLiteral("'%1' is not a valid floating point value").arg(typed)} : QStringList{});
+    // A failed commit puts back the value the edit started from, also over
+    // the numbers the text passed on its way (1e4, 1e40 on the way to 1e400).
+    QCOMPARE(form->model.brightness, brightness);
+    QCOMPARE(form->tbdim->value(), int(std::clamp(brightness, 0.0, 4.0) * 1000));
+    QCOMPARE(form->eddim->text(), bad ? QStringLiteral("2.5") : typed);
+    QVERIFY(!IsMarkedInvalid(form->eddim));
+}
+
+void TestForm1Display::brightnessSetByTheProgramShowsItsStart()
+{
+    ShowForm();
+    QTest::mouseClick(form->butbright, Qt::LeftButton);
+    QCOMPARE(form->eddim->text(), QStringLiteral("1.001001001001"));
+    QCOMPARE(form->eddim->cursorPosition(), 0);
 }
 
 // ---- Condensation colours ----------------------------------------------------------

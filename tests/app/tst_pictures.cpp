@@ -65,6 +65,8 @@ private slots:
     void saveAnimationWithNoPositiveCountWritesNothing();
     void saveAnimationStopsAtAFileThatCannotBeWritten();
     void savesOnAFullDiskKeepThePicturesThatWereThere();
+    void saveAsksBeforeReplacingAFileTheDialogDidNotName_data();
+    void saveAsksBeforeReplacingAFileTheDialogDidNotName();
 
 private:
     // The picture buffer, upright.
@@ -331,6 +333,7 @@ void TestPictures::savesOnAFullDiskKeepThePicturesThatWereThere()
     form->butsave->click();
     form->ud_nframe->setValue(3);
     dialogs->saveAnswers << QString::fromStdString(disk.File("anim.bmp"));
+    dialogs->confirmAnswers << true; // yes, replace anim001.bmp
     form->Button9->click();
     QCOMPARE(dialogs->errors,
              (QStringList{"Cannot write file \"" + QString::fromStdString(disk.File("pic.png")) +
@@ -343,6 +346,68 @@ void TestPictures::savesOnAFullDiskKeepThePicturesThatWereThere()
         QCOMPARE(f.readAll(), old);
     }
     QCOMPARE(disk.Names(), (std::vector<std::string>{"anim001.bmp", "filler", "pic.png"}));
+}
+
+void TestPictures::saveAsksBeforeReplacingAFileTheDialogDidNotName_data()
+{
+    QTest::addColumn<QString>("command");   // "image", or "series" of three
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QString>("question");  // a part of it; empty: no question
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QStringList>("replaced");  // the existing files written over
+    QTest::addColumn<QStringList>("after");     // the folder afterwards
+
+    const QStringList none, pic{"pic.bmp"};
+    QTest::newRow("pic over pic.bmp, No") << "image" << "pic" << pic << "pic.bmp\" already exists" << false << none
+                                          << pic;
+    QTest::newRow("pic over pic.bmp, Yes") << "image" << "pic" << pic << "pic.bmp\" already exists" << true << pic
+                                           << pic;
+    QTest::newRow("pic.bmp: the dialog asked") << "image" << "pic.bmp" << pic << "" << false << pic << pic;
+    QTest::newRow("pic beside a file named pic")
+        << "image" << "pic" << QStringList{"pic"} << "" << false << none << QStringList{"pic", "pic.bmp"};
+    QTest::newRow("series over two of its files, No")
+        << "series" << "anim" << QStringList{"anim001.bmp", "anim003.bmp"} << "2 of the 3 files" << false << none
+        << QStringList{"anim001.bmp", "anim003.bmp"};
+    QTest::newRow("series over one of its files, Yes")
+        << "series" << "anim" << QStringList{"anim002.bmp"} << "anim002.bmp\" already exists" << true
+        << QStringList{"anim002.bmp"} << QStringList{"anim001.bmp", "anim002.bmp", "anim003.bmp"};
+}
+
+void TestPictures::saveAsksBeforeReplacingAFileTheDialogDidNotName()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, chosen);
+    QFETCH(QStringList, existing);
+    QFETCH(QString, question);
+    QFETCH(bool, yes);
+    QFETCH(QStringList, replaced);
+    QFETCH(QStringList, after);
+    const QByteArray old = "old";
+    for (const QString& name : existing) {
+        QFile f(dir->filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    form->ud_nframe->setValue(3);
+    dialogs->saveAnswers << dir->filePath(chosen);
+    if (!question.isEmpty())
+        dialogs->confirmAnswers << yes;
+    (command == "image" ? form->butsave : form->Button9)->click();
+
+    QVERIFY(dialogs->errors.isEmpty());
+    if (question.isEmpty()) {
+        QVERIFY(dialogs->questions.isEmpty());
+    } else {
+        QCOMPARE(dialogs->questions.size(), 1); // once, also for a series
+        QVERIFY2(dialogs->questions[0].contains(question), qPrintable(dialogs->questions[0]));
+    }
+    for (const QString& name : existing) {
+        QFile f(dir->filePath(name));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll() != old, replaced.contains(name));
+    }
+    QCOMPARE(Files(), after);
 }
 
 QTEST_MAIN(TestPictures)

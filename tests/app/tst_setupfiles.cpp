@@ -117,6 +117,9 @@ private slots:
     void failedSaveKeepsTheFileThatWasThere();
     void saveOnAFullDiskKeepsTheFileThatWasThere();
     void timerIsOffWhileTheDialogsAreOpen();
+    void saveAfterARefusedOpenLeavesTheRefusedFileAlone();
+    void firstSaveAsksBeforeReplacingTheNameWithTxt_data();
+    void firstSaveAsksBeforeReplacingTheNameWithTxt();
 
 private:
     QString Path(const QString& name) const { return dir->filePath(name); }
@@ -360,13 +363,9 @@ void TestSetupFiles::openRefusesABadFileAndChangesNothing()
     const QString& error = dialogs->errors[0];
     QVERIFY2(error.startsWith("Cannot load \"" + QDir::toNativeSeparators(path) + "\": "), qPrintable(error));
     QVERIFY2(error.contains(message), qPrintable(error));
-    // The name is taken before the file is read, so a following "Save"
-    // would write the current set-up there; nothing else changed.
-    QStringList after = State();
-    QCOMPARE(after.takeLast(), path);
-    QStringList expected = before;
-    expected.removeLast();
-    QCOMPARE(after, expected);
+    // Nothing changed, the set-up's name included: a following "Save"
+    // never writes over the refused file.
+    QCOMPARE(State(), before);
     if (bytes != "<folder>")
         QCOMPARE(ReadAll(path), bytes);
 }
@@ -404,6 +403,7 @@ void TestSetupFiles::saveWithoutANameAsksOnceAndAddsTxt_data()
     QTest::newRow("upper-case extension") << "spiral.TXT" << "spiral.TXT";
     QTest::newRow("another extension") << "a.txt.old" << "a.txt.old";
     QTest::newRow("dotted folder") << "sets.txt/spiral" << "sets.txt/spiral.txt";
+    QTest::newRow("bare dot") << "spiral." << "spiral.txt";
 }
 
 void TestSetupFiles::saveWithoutANameAsksOnceAndAddsTxt()
@@ -585,6 +585,44 @@ void TestSetupFiles::timerIsOffWhileTheDialogsAreOpen()
     form->openfileitem->trigger();
     QCOMPARE(running, (QList<bool>{false, false, false}));
     QCOMPARE(dialogs->errors, QStringList{});
+    QVERIFY(form->Timer1->isActive());
+}
+
+void TestSetupFiles::saveAfterARefusedOpenLeavesTheRefusedFileAlone()
+{
+    const QByteArray notes = "Hello\r\n";
+    WriteAll(Path("notes.txt"), notes);
+    dialogs->openAnswers << Path("notes.txt");
+    form->openfileitem->trigger();
+    QCOMPARE(dialogs->errors.size(), 1);
+    // Nothing was opened, so "Save" asks for a name as at start.
+    dialogs->saveAnswers << Path("mine");
+    form->Saveitem->trigger();
+    QCOMPARE(dialogs->asked.last(), QString("save: Save set-up file"));
+    QCOMPARE(ReadAll(Path("notes.txt")), notes);
+    QCOMPARE(ReadAll(Path("mine.txt")), Saved());
+}
+
+void TestSetupFiles::firstSaveAsksBeforeReplacingTheNameWithTxt_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("No keeps the file") << false;
+    QTest::newRow("Yes replaces it") << true;
+}
+
+void TestSetupFiles::firstSaveAsksBeforeReplacingTheNameWithTxt()
+{
+    QFETCH(bool, yes);
+    const QByteArray old = "frames\r\n1\r\n";
+    WriteAll(Path("spiral.txt"), old);
+    form->cbanimate->setChecked(true);
+    dialogs->saveAnswers << Path("spiral");
+    dialogs->confirmAnswers << yes;
+    form->Saveitem->trigger();
+    QCOMPARE(dialogs->questions.size(), 1);
+    QVERIFY2(dialogs->questions[0].contains("spiral.txt"), qPrintable(dialogs->questions[0]));
+    QCOMPARE(ReadAll(Path("spiral.txt")), yes ? Saved() : old);
+    QCOMPARE(form->setupname, yes ? Path("spiral.txt") : QString());
     QVERIFY(form->Timer1->isActive());
 }
 
