@@ -117,6 +117,7 @@ TForm1::TForm1(Dialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs
     ConnectSetupFileHandlers();
     ConnectPictureHandlers();
     ConnectViewSizeHandlers();
+    ConnectDesktopConventions();
     // The window opens at its natural size, which gives the panel its classic
     // 512 x 512, whatever the screen (a window larger than a small screen is
     // not shrunk to fit it).

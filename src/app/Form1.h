@@ -19,6 +19,11 @@
 //   Form1History.cpp    undo and redo (TUndoHistory), the "Edit" menu, the
 //                       title's "*", "Save changes?", the frame numbers
 //                       panel and the keyboard nudges.
+//   Form1Desktop.cpp    what a desktop program is expected to do: the frame
+//                       commands in "Edit", the "View" menu and the keys
+//                       (TWindowMenus), recent
+//                       files, dropped files, the status bar, and a set-up
+//                       file named on the command line.
 // Each of those files defines its own Connect...Handlers(), which the
 // constructor calls once the controls exist; a handler is bound there with
 // Bind() (or Guarded() for a panel hook), so it runs through the error helper.
@@ -206,6 +211,10 @@ public:
     // its line) when the file cannot be read or is refused; the model and
     // the controls are then exactly as they were. Empty on success.
     QString LoadSetup(const QString& name);
+    // Reads `name` as the chosen set-up (the questions asked already): on
+    // success the set-up takes the name, as one undo step; a refused file
+    // changes nothing.
+    QString TakeSetupFile(const QString& name);
     // Writes the current set-up through a temporary file renamed over
     // `name`, so a failure leaves the file that was there intact. Returns the
     // message for the user, empty on success.
@@ -231,6 +240,7 @@ public:
     // changes nothing; a file that cannot be read returns the message and
     // leaves the source picture and imagesrc as they were.
     QString LoadSourceImage();
+    QString LoadSourceImageFile(const QString& name);  // the same without the dialog
     // The built-in white disc into display list 34. REQUIRES: context current.
     void MakeDefaultImage();
     // The source picture over the whole panel and into the iteration
@@ -258,6 +268,13 @@ public:
     // with nothing changed. REQUIRES: the context exists.
     QString ApplyPictureSize(int size);
     ViewSizeChoice* viewSize = nullptr;
+    // ---- Desktop conventions (Form1Desktop.cpp) ------------------------------------
+    // Opens `name` as "Open..." does once its dialog has answered; returns
+    // the message for the user, empty on success.
+    QString OpenSetupFile(const QString& name);
+    // Opens `name` once the panel's context exists (at start, before the
+    // first paint); a refusal is shown and the default set stays.
+    void OpenWhenReady(const QString& name);
 
     // ---- Undo history, unsaved work, frame numbers (Form1History.cpp) -----------
     TUndoHistory* history = nullptr;
@@ -292,6 +309,7 @@ public:
     QAction* About1 = nullptr;
     // Menu "View".
     QMenu* View1 = nullptr;
+    QMenu* OpenRecent1 = nullptr;
 
     // Menu "Edit" and the frame numbers panel.
     QMenu* Edit1 = nullptr;
@@ -365,11 +383,17 @@ public:
     QLabel* labniter = nullptr;  // hidden
     QLabel* labmx = nullptr;     // hidden
 
+signals:
+    // A set-up file was opened or saved under `name`.
+    void setupFileUsed(const QString& name);
+
 protected:
     // Closing the window with unsaved work asks first; Cancel keeps it open.
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void ConnectDesktopConventions();
+
     // ---- Building (Form1.cpp) ----------------------------------------------------
     void BuildWindow();
     void BuildMenu();

@@ -92,6 +92,11 @@ QString TForm1::LoadSourceImage()
     const QString name = dialogs().OpenFileName(this, QStringLiteral("Load image"), OpenPictureFilter());
     if (name.isEmpty())
         return {};
+    return LoadSourceImageFile(name);
+}
+
+QString TForm1::LoadSourceImageFile(const QString& name)
+{
     QString error;
     const std::optional<SourcePicture> pic = LoadSourcePicture(name, &error);
     if (!pic)

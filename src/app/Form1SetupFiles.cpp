@@ -50,21 +50,37 @@ QString TForm1::openfileitemClick()
     QString error;
     if (MaybeSaveChanges()) {
         const QString name = dialogs_.OpenFileName(this, QStringLiteral("Open set-up file"), kSetupFilter);
-        if (!name.isEmpty()) {
-            // The set-up takes the file's name only once the file was read: a
-            // refused file is never the target of a later "Save".
-            error = LoadSetup(name);
-            if (error.isEmpty()) {
-                setupname = name;
-                // One undo step takes back the whole file; the set read is the one on disk.
-                history->Name(tr("Open %1").arg(QFileInfo(name).fileName()));
-                history->SetCleanAfterStep();
-            }
-        }
+        if (!name.isEmpty())
+            error = TakeSetupFile(name);
     }
     // Loaded, refused or cancelled: the animation follows "Animate", which
     // the file may have changed. A refusal's message is shown with the timer held.
     cbanimateClick();
+    return error;
+}
+
+QString TForm1::OpenSetupFile(const QString& name)
+{
+    Timer1->stop();
+    QString error;
+    if (!name.isEmpty() && MaybeSaveChanges())
+        error = TakeSetupFile(name);
+    cbanimateClick();
+    return error;
+}
+
+QString TForm1::TakeSetupFile(const QString& name)
+{
+    // The set-up takes the file's name only once the file was read: a
+    // refused file is never the target of a later "Save".
+    const QString error = LoadSetup(name);
+    if (error.isEmpty()) {
+        setupname = name;
+        // One undo step takes back the whole file; the set read is the one on disk.
+        history->Name(tr("Open %1").arg(QFileInfo(name).fileName()));
+        history->SetCleanAfterStep();
+        emit setupFileUsed(name);
+    }
     return error;
 }
 
@@ -91,6 +107,7 @@ QString TForm1::SaveitemClick()
     }
     if (QString error = SaveSetup(setupname); !error.isEmpty())
         return error; // the command ends here; the timer stays off
+    emit setupFileUsed(setupname);
     if (running)
         Timer1->start();
     return {};
@@ -105,6 +122,7 @@ QString TForm1::SaveasitemClick()
         setupname = name;
         if (QString error = SaveSetup(setupname); !error.isEmpty())
             return error;
+        emit setupFileUsed(setupname);
     }
     if (running)
         Timer1->start();

@@ -3,17 +3,44 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QSettings>
+
+namespace {
+
+// The file dialogs start in the folder last used for the same kind of file:
+// set-up files, or pictures (source pictures and exports alike).
+QString FolderKey(const QString& filter)
+{
+    return filter.contains(QStringLiteral("*.txt")) ? QStringLiteral("folders/setups")
+                                                     : QStringLiteral("folders/pictures");
+}
+
+QString LastFolder(const QString& filter)
+{
+    return QSettings().value(FolderKey(filter)).toString();
+}
+
+QString Remember(const QString& filter, const QString& chosen)
+{
+    if (!chosen.isEmpty())
+        QSettings().setValue(FolderKey(filter), QFileInfo(chosen).absolutePath());
+    return chosen;
+}
+
+} // namespace
 
 QString QtDialogs::OpenFileName(QWidget* parent, const QString& title, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(parent, title, QString(), filter);
+    return Remember(filter, QFileDialog::getOpenFileName(parent, title, LastFolder(filter), filter));
 }
 
 QString QtDialogs::SaveFileName(QWidget* parent, const QString& title, const QString& filter,
                                 const QString& suggested)
 {
-    return QFileDialog::getSaveFileName(parent, title, suggested, filter);
+    const QString start = suggested.isEmpty() ? LastFolder(filter) : suggested;
+    return Remember(filter, QFileDialog::getSaveFileName(parent, title, start, filter));
 }
 
 QColor QtDialogs::PickColor(QWidget* parent, const QColor& initial)

@@ -1,4 +1,6 @@
 // Dialogs as the program shows them: Qt's file, colour and message dialogs.
+// The file dialogs start in the folder last used for set-up files or for
+// pictures, kept in the user's settings.
 #pragma once
 
 #include "app/Dialogs.h"

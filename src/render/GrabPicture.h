@@ -18,3 +18,9 @@ std::vector<unsigned char> GrabPicture(int size);
 // REQUIRES: rgb holding size * RowBytes4(size) bytes.
 void GrabPictureAligned(unsigned char* rgb, int size);
 constexpr int RowBytes4(int size) { return (3 * size + 3) / 4 * 4; }
+
+// True when every texel of the iteration texture (render/PictureTexture.h),
+// the picture as the next step will use it and without the frame outlines
+// drawn over it, is black. Reads level 0 at its own size.
+// REQUIRES: a current context in the state of GLInitState.
+bool IterationTextureIsBlack();

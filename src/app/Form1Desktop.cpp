@@ -1,0 +1,75 @@
+// What a desktop program is expected to do, beyond the window's own
+// controls: menus and keys, recent files, dropped files, the status bar, and
+// a set-up file named on the command line.
+// Each lives in its own class; this file only hooks them to the window.
+#include "app/Form1.h"
+
+#include "app/FileDrop.h"
+#include "app/RecentFiles.h"
+#include "app/StatusReadout.h"
+#include "app/TimerPause.h"
+#include "app/WindowMenus.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include <memory>
+
+void TForm1::ConnectDesktopConventions()
+{
+    new TWindowMenus(*this, EditMenu());
+
+    OpenRecent1 = new QMenu(QStringLiteral("Open Recent"), File1);
+    OpenRecent1->setObjectName(QStringLiteral("OpenRecent1"));
+    File1->insertMenu(Saveitem, OpenRecent1);
+    const auto report = [this](const QString& m) { ReportError(m); };
+    auto* recent = new TRecentFiles(OpenRecent1, dialogs_, this, [this, report](const QString& name) {
+        RunHandler([&] { return OpenSetupFile(name); }, report);
+    });
+    recent->setObjectName(QStringLiteral("RecentFiles"));
+    connect(this, &TForm1::setupFileUsed, recent, &TRecentFiles::Add);
+
+    auto* drop = new TFileDrop(this, dialogs_,
+                               {[this, report](const QString& name) {
+                                    RunHandler([&] { return OpenSetupFile(name); }, report);
+                                },
+                                [this, report](const QString& name) {
+                                    RunHandler(
+                                        [&] {
+                                            const TimerPause pause(Timer1);
+                                            const QString error = LoadSourceImageFile(name);
+                                            if (error.isEmpty())
+                                                CopySourceToTexture();
+                                            return error;
+                                        },
+                                        report);
+                                }});
+    drop->setObjectName(QStringLiteral("FileDrop"));
+
+    new TStatusReadout(*this);
+}
+
+void TForm1::OpenWhenReady(const QString& name)
+{
+    const auto open = [this, name] {
+        RunHandler([&] { return OpenSetupFile(name); }, [this](const QString& m) { ReportError(m); });
+    };
+    if (GLPanel1->HasContext()) {
+        open();
+        return;
+    }
+    // The default set is made in the panel's GL init: the file comes after
+    // it, once, when that paint is over.
+    auto pending = std::make_shared<bool>(true);
+    GLPanel1->OnGLInit = [this, previous = GLPanel1->OnGLInit, pending, open] {
+        if (previous)
+            previous();
+        if (*pending && GLPanel1->HasContext()) {
+            *pending = false;
+            QTimer::singleShot(0, this, open);
+        }
+    };
+}

@@ -1,0 +1,109 @@
+#include "app/StatusReadout.h"
+
+#include "app/Form1.h"
+#include "edit/Gesture.h"
+#include "render/GrabPicture.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+QLabel* NewField(QStatusBar* bar, const char* name, const QString& widest)
+{
+    auto* label = new QLabel;
+    label->setObjectName(QLatin1String(name));
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(widest));
+    bar->addPermanentWidget(label);
+    return label;
+}
+
+} // namespace
+
+TStatusReadout::TStatusReadout(TForm1& form) : QObject(&form), form_(form)
+{
+    setObjectName(QStringLiteral("StatusReadout"));
+    QStatusBar* bar = form_.statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    pointer_ = NewField(bar, "statusPointer", QStringLiteral("x -0.000  y -0.000 "));
+    frame_ = NewField(bar, "statusFrame", QStringLiteral("No frame selected "));
+    maps_ = NewField(bar, "statusMaps", QStringLiteral("1000 maps "));
+    fps_ = NewField(bar, "statusFps", QStringLiteral("00000.0 fps "));
+
+    // Moves without a button reach the panel's mouse hook too, which only
+    // acts while a button is held.
+    form_.GLPanel1->setMouseTracking(true);
+    form_.GLPanel1->installEventFilter(this);
+
+    poll_ = new QTimer(this);
+    poll_->setInterval(250);
+    connect(poll_, &QTimer::timeout, this, &TStatusReadout::Update);
+    poll_->start();
+    Update();
+}
+
+bool TStatusReadout::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == form_.GLPanel1) {
+        if (event->type() == QEvent::MouseMove) {
+            // Where the picture is shown within the panel, as the editing reads it.
+            const QPointF p = static_cast<QMouseEvent*>(event)->position();
+            const QRectF shown = form_.GLPanel1->PictureRect();
+            const Vec2 m = PanelToModel(p.x() - shown.x(), p.y() - shown.y(), shown.width(), shown.height());
+            ShowPointer(m.x, m.y);
+        } else if (event->type() == QEvent::Leave) {
+            pointer_->clear();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TStatusReadout::ShowPointer(double x, double y)
+{
+    const QLocale locale;
+    pointer_->setText(QStringLiteral("x %1  y %2").arg(locale.toString(x, 'f', 3), locale.toString(y, 'f', 3)));
+}
+
+void TStatusReadout::Update()
+{
+    const Model& m = form_.model;
+    frame_->setText(m.selframe > 0    ? QStringLiteral("Frame %1").arg(m.selframe)
+                    : m.selframe == 0 ? QStringLiteral("Base frame")
+                                      : QStringLiteral("No frame selected"));
+    const int maps = std::max(0, m.nframes - 1);
+    maps_->setText(maps == 1 ? QStringLiteral("1 map") : QStringLiteral("%1 maps").arg(maps));
+    // The run group's label holds the rate ("Fps: 123.4"); the bar shows the number.
+    QString rate = form_.labfps->text().section(QLatin1Char(':'), 1).trimmed();
+    fps_->setText(rate.isEmpty() ? QString() : rate + QStringLiteral(" fps"));
+
+    QStatusBar* bar = form_.statusBar();
+    const bool animating = form_.Timer1->isActive() && form_.rbmetib->isChecked();
+    if (!animating || !PictureIsBlack()) {
+        blackSinceMs_ = -1;
+        if (bar->currentMessage() == QLatin1String(kBlackHint))
+            bar->clearMessage();
+        return;
+    }
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (blackSinceMs_ < 0)
+        blackSinceMs_ = now;
+    if (now - blackSinceMs_ >= kBlackMs && bar->currentMessage().isEmpty())
+        bar->showMessage(QLatin1String(kBlackHint));
+}
+
+bool TStatusReadout::PictureIsBlack() const
+{
+    if (!form_.GLPanel1->HasContext())
+        return false;
+    // The iteration's own picture: the frame outlines drawn over the panel
+    // would keep it from ever being all black.
+    form_.GLPanel1->MakeCurrent();
+    return IterationTextureIsBlack();
+}

@@ -1,0 +1,380 @@
+// The window as a desktop program: dropped files (a set-up, a picture, a
+// file of neither kind, several at once), recent files after open and save
+// and after a file vanished, a set-up named on the command line, the
+// command line itself, the status bar with its black-picture hint, and the
+// program started without a display or without OpenGL.
+#include "ScriptedDialogs.h"
+#include "app/FileDrop.h"
+#include "app/Form1.h"
+#include "app/ProgramCommandLine.h"
+#include "app/RecentFiles.h"
+#include "app/StatusReadout.h"
+#include "io/SetupWriter.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDropEvent>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// A set-up of the default set with `maps` maps, as a file holds it.
+QByteArray SetupBytes(const Model& model, const SetupControls& controls, int frames)
+{
+    Setup s = MakeSetup(model, controls);
+    s.frames.resize(frames);
+    const std::string text = WriteSetup(s);
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
+
+} // namespace
+
+class TestDesktop : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void droppedFiles_data();
+    void droppedFiles();
+    void recentFilesAfterOpenAndSave();
+    void recentFileThatVanishedIsRemoved();
+    void commandLineFileOpensAtStart_data();
+    void commandLineFileOpensAtStart();
+    void commandLineParsing_data();
+    void commandLineParsing();
+    void programWithoutDisplayOrOpenGL_data();
+    void programWithoutDisplayOrOpenGL();
+    void statusBarShowsPointerFrameAndMaps();
+    void statusBarSaysWhenThePictureWentBlack();
+
+private:
+    void ShowForm();
+    QString Write(const QString& name, const QByteArray& bytes);
+    TRecentFiles* Recent() const { return form->findChild<TRecentFiles*>("RecentFiles"); }
+
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+void TestDesktop::initTestCase()
+{
+    // Recent files and the window's place go to a settings file of the tests' own.
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestDesktop::init()
+{
+    QSettings().clear();
+    dialogs = std::make_unique<ScriptedDialogs>();
+    form = std::make_unique<TForm1>(*dialogs);
+    dir = std::make_unique<QTemporaryDir>();
+}
+
+void TestDesktop::cleanup()
+{
+    QVERIFY(dialogs->unanswered.isEmpty());
+    form.reset();
+    dialogs.reset();
+    dir.reset();
+}
+
+void TestDesktop::ShowForm()
+{
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QTRY_VERIFY(form->GLPanel1->HasContext());
+}
+
+QString TestDesktop::Write(const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir->filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+void TestDesktop::droppedFiles_data()
+{
+    QTest::addColumn<QStringList>("files");  // "setup", "picture", "text": what each dropped file is
+    QTest::addColumn<QString>("opened");     // "setup", "picture" or "" for a refusal
+    QTest::addColumn<QString>("said");       // a part of the message or error; empty: none
+    QTest::newRow("a set-up") << QStringList{"setup"} << "setup" << "";
+    QTest::newRow("a picture") << QStringList{"picture"} << "picture" << "";
+    QTest::newRow("a text file") << QStringList{"text"} << "" << "neither a set-up file nor a picture";
+    QTest::newRow("two files: the first is taken")
+        << QStringList{"picture", "setup"} << "picture" << "2 files were dropped; only the first";
+}
+
+void TestDesktop::droppedFiles()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QString, opened);
+    QFETCH(QString, said);
+    ShowForm();
+    const int frames = form->model.nframes;
+    QList<QUrl> urls;
+    for (const QString& kind : files) {
+        QString path;
+        if (kind == "setup") {
+            path = Write("dropped.txt", SetupBytes(form->model, form->CurrentSetupControls(), 3));
+        } else if (kind == "picture") {
+            path = dir->filePath("dropped.png");
+            QImage picture(16, 8, QImage::Format_RGB32);
+            picture.fill(Qt::red);
+            QVERIFY(picture.save(path));
+        } else {
+            path = Write("notes.txt", "Hello\n");
+        }
+        urls << QUrl::fromLocalFile(path);
+    }
+    QMimeData mime;
+    mime.setUrls(urls);
+    const QPointF centre(form->width() / 2.0, form->height() / 2.0);
+    QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(form.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(centre, Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QApplication::sendEvent(form.get(), &drop);
+    QVERIFY(drop.isAccepted());
+
+    const QString first = urls.first().toLocalFile();
+    if (opened == "setup")
+        QTRY_COMPARE(form->setupname, first);
+    else if (opened == "picture")
+        QTRY_COMPARE(form->imagesrc.filename, first);
+    else
+        QTRY_COMPARE(dialogs->errors.size(), 1);
+    QTest::qWait(50);
+    QCOMPARE(form->model.nframes, opened == "setup" ? 3 : frames);
+    if (opened != "setup")
+        QVERIFY(form->setupname.isEmpty());
+    const QStringList shown = dialogs->messages + dialogs->errors;
+    if (said.isEmpty()) {
+        QCOMPARE(shown, QStringList{});
+    } else {
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].contains(said) && shown[0].contains(QDir::toNativeSeparators(first)), qPrintable(shown[0]));
+    }
+}
+
+void TestDesktop::recentFilesAfterOpenAndSave()
+{
+    ShowForm();
+    const QString a = Write("a.txt", SetupBytes(form->model, form->CurrentSetupControls(), 3));
+    dialogs->openAnswers << a;
+    form->openfileitem->trigger();
+    dialogs->saveAnswers << dir->filePath("b.txt");
+    form->Saveasitem->trigger();
+    dialogs->openAnswers << a; // again: moves to the top, once
+    form->openfileitem->trigger();
+    QCOMPARE(Recent()->Files(), (QStringList{a, dir->filePath("b.txt")}));
+
+    // The menu lists them newest first, then "Clear Menu"; choosing one opens it.
+    emit form->OpenRecent1->aboutToShow();
+    const QList<QAction*> entries = form->OpenRecent1->actions();
+    QCOMPARE(entries.size(), 4); // two files, a separator, "Clear Menu"
+    QCOMPARE(entries[1]->data().toString(), dir->filePath("b.txt"));
+    entries[1]->trigger();
+    QCOMPARE(form->setupname, dir->filePath("b.txt"));
+    QCOMPARE(Recent()->Files().first(), dir->filePath("b.txt"));
+
+    // A refused file does not join the list.
+    dialogs->openAnswers << Write("bad.txt", "Hello\r\n");
+    form->openfileitem->trigger();
+    QCOMPARE(dialogs->errors.size(), 1);
+    QCOMPARE(Recent()->Files().size(), 2);
+
+    // At most ten, and "Clear Menu" empties the list.
+    for (int i = 0; i < 12; ++i)
+        Recent()->Add(dir->filePath(QStringLiteral("f%1.txt").arg(i)));
+    QCOMPARE(Recent()->Files().size(), TRecentFiles::kMaxFiles);
+    QCOMPARE(Recent()->Files().first(), dir->filePath("f11.txt"));
+    emit form->OpenRecent1->aboutToShow();
+    form->findChild<QAction*>("ClearRecentitem")->trigger();
+    QCOMPARE(Recent()->Files(), QStringList{});
+}
+
+void TestDesktop::recentFileThatVanishedIsRemoved()
+{
+    ShowForm();
+    const QString a = Write("a.txt", SetupBytes(form->model, form->CurrentSetupControls(), 3));
+    const QString gone = Write("gone.txt", SetupBytes(form->model, form->CurrentSetupControls(), 2));
+    Recent()->Add(a);
+    Recent()->Add(gone);
+    QVERIFY(QFile::remove(gone));
+    const int frames = form->model.nframes;
+    emit form->OpenRecent1->aboutToShow();
+    form->OpenRecent1->actions().first()->trigger();
+    QCOMPARE(dialogs->messages.size(), 1);
+    QVERIFY2(dialogs->messages[0].contains("gone.txt") && dialogs->messages[0].contains("no longer exists"),
+             qPrintable(dialogs->messages[0]));
+    QCOMPARE(Recent()->Files(), QStringList{a});
+    QCOMPARE(form->model.nframes, frames);
+    QVERIFY(form->setupname.isEmpty());
+}
+
+void TestDesktop::commandLineFileOpensAtStart_data()
+{
+    QTest::addColumn<bool>("good");
+    QTest::newRow("a set-up") << true;
+    QTest::newRow("a refused file: the default set stays") << false;
+}
+
+void TestDesktop::commandLineFileOpensAtStart()
+{
+    QFETCH(bool, good);
+    QFile fern(QStringLiteral(IFS_SOURCE_DIR "/examples/fern.txt"));
+    QVERIFY(fern.open(QIODevice::ReadOnly));
+    const QString path = Write("start.txt", good ? fern.readAll() : QByteArray("frames\r\nx\r\n"));
+    // Named before the window is shown, as main does: the default set is
+    // made at the panel's GL init, and the file comes after it.
+    form->OpenWhenReady(path);
+    ShowForm();
+    if (good) {
+        QTRY_COMPARE(form->setupname, path);
+        QCOMPARE(form->model.nframes, 5); // the fern's base frame and four maps
+        QCOMPARE(dialogs->errors, QStringList{});
+    } else {
+        QTRY_COMPARE(dialogs->errors.size(), 1);
+        QVERIFY2(dialogs->errors[0].contains("start.txt"), qPrintable(dialogs->errors[0]));
+        QVERIFY(form->setupname.isEmpty());
+        QVERIFY(form->model.nframes > 1); // the default set
+    }
+}
+
+void TestDesktop::commandLineParsing_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("print");  // a part of it
+    QTest::addColumn<QString>("error");  // a part of it
+    QTest::newRow("nothing") << QStringList{"ifs"} << "" << "" << "";
+    QTest::newRow("a file") << QStringList{"ifs", "fern.txt"} << "fern.txt" << "" << "";
+    QTest::newRow("--help") << QStringList{"ifs", "--help"} << "" << "SETUP_FILE" << "";
+    QTest::newRow("--version") << QStringList{"ifs", "--version"} << "" << "9.8.7" << "";
+    QTest::newRow("two files") << QStringList{"ifs", "a.txt", "b.txt"} << "" << "" << "one set-up file at most";
+    QTest::newRow("an unknown option") << QStringList{"ifs", "--bogus"} << "" << "" << "bogus";
+}
+
+void TestDesktop::commandLineParsing()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+    QFETCH(QString, print);
+    QFETCH(QString, error);
+    QCoreApplication::setApplicationVersion("9.8.7");
+    const ProgramCommandLine c = ParseProgramCommandLine(arguments);
+    QCOMPARE(c.setupFile, file);
+    QCOMPARE(c.print.isEmpty(), print.isEmpty());
+    QVERIFY2(c.print.contains(print), qPrintable(c.print));
+    QCOMPARE(c.error.isEmpty(), error.isEmpty());
+    QVERIFY2(c.error.contains(error), qPrintable(c.error));
+}
+
+void TestDesktop::programWithoutDisplayOrOpenGL_data()
+{
+    QTest::addColumn<QStringList>("unset");
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");  // stdout for exit 0, else the one line on stderr
+    const QStringList noDisplay{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+    QTest::newRow("offscreen: no OpenGL") << QStringList{} << "offscreen" << QStringList{} << 1
+                                          << "offers no usable OpenGL";
+    QTest::newRow("no display") << noDisplay << "" << QStringList{} << 1 << "no display";
+    QTest::newRow("--help without a display") << noDisplay << "" << QStringList{"--help"} << 0 << "SETUP_FILE";
+    QTest::newRow("--version without a display") << noDisplay << "" << QStringList{"--version"} << 0 << "IFS ";
+    QTest::newRow("a bad option") << noDisplay << "" << QStringList{"--bogus"} << 2 << "bogus";
+}
+
+void TestDesktop::programWithoutDisplayOrOpenGL()
+{
+    QFETCH(QStringList, unset);
+    QFETCH(QString, platform);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QProcess ifs;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& name : unset)
+        env.remove(name);
+    if (!platform.isEmpty())
+        env.insert("QT_QPA_PLATFORM", platform);
+    ifs.setProcessEnvironment(env);
+    ifs.start(QStringLiteral(IFS_PROGRAM), arguments);
+    QVERIFY(ifs.waitForFinished(60000));
+    QCOMPARE(ifs.exitStatus(), QProcess::NormalExit); // no crash
+    QCOMPARE(ifs.exitCode(), exitCode);
+    if (exitCode == 0) {
+        QVERIFY2(QString::fromUtf8(ifs.readAllStandardOutput()).contains(output), qPrintable(output));
+    } else {
+        // Qt's own notes may come first; the program's message is one line of its own.
+        const QStringList lines = QString::fromUtf8(ifs.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+        QVERIFY(!lines.isEmpty());
+        const QString last = lines.last();
+        QVERIFY2(last.startsWith("ifs: ") && last.contains(output), qPrintable(last));
+    }
+}
+
+void TestDesktop::statusBarShowsPointerFrameAndMaps()
+{
+    ShowForm();
+    auto* pointer = form->findChild<QLabel*>("statusPointer");
+    auto* frame = form->findChild<QLabel*>("statusFrame");
+    auto* maps = form->findChild<QLabel*>("statusMaps");
+    auto* readout = form->findChild<TStatusReadout*>("StatusReadout");
+    // A quarter across, a quarter up: y counts upwards in the model.
+    QTest::mouseMove(form->GLPanel1, QPoint(128, 384));
+    QTRY_COMPARE(pointer->text(), QLocale().toString(0.25, 'f', 3).prepend("x ") + "  y " +
+                                      QLocale().toString(0.25, 'f', 3));
+    form->SelectFrame(2);
+    readout->Update();
+    QCOMPARE(frame->text(), QString("Frame 2"));
+    QCOMPARE(maps->text(), QString("%1 maps").arg(form->model.nframes - 1));
+    form->butcopy->click(); // "Add": one map more
+    readout->Update();
+    QCOMPARE(maps->text(), QString("%1 maps").arg(form->model.nframes - 1));
+}
+
+void TestDesktop::statusBarSaysWhenThePictureWentBlack()
+{
+    ShowForm();
+    const QString hint = QLatin1String(TStatusReadout::kBlackHint);
+    form->cbanimate->setChecked(true);
+    QTest::qWait(1500);
+    QCOMPARE(form->statusBar()->currentMessage(), QString()); // the default set's picture is not black
+    // Every weight zero: the next step leaves nothing, and the frames are still drawn on top.
+    form->Button5->click(); // "Clear": panel and texture black
+    form->model.brightness = 0;
+    form->model.changed = true;
+    QTRY_COMPARE_WITH_TIMEOUT(form->statusBar()->currentMessage(), hint, 5000);
+    // Nothing was changed for the user, and the hint goes once the picture is back.
+    QVERIFY(form->cbanimate->isChecked());
+    form->model.brightness = 1;
+    form->model.changed = true;
+    form->butrefill->click();
+    QTRY_COMPARE_WITH_TIMEOUT(form->statusBar()->currentMessage(), QString(), 5000);
+}
+
+QTEST_MAIN(TestDesktop)
+#include "tst_desktop.moc"
