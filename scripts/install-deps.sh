@@ -15,6 +15,8 @@ PACKAGES=(
   googletest libgtest-dev libbenchmark-dev xvfb xauth
   # a CMYK JPEG made in the picture tests (Qt writes none)
   libjpeg-dev
+  # the install test checks the desktop entry
+  desktop-file-utils
   # fuzzing (libFuzzer ships with clang's runtime)
   clang libclang-rt-dev
   # video export: FFmpeg's libraries (H.264, VP9 and GIF encoders)

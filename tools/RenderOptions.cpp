@@ -3,6 +3,7 @@
 #include "io/AnimationWriter.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 #include <limits>
 
@@ -90,6 +91,7 @@ ParsedCommandLine ParseRenderOptions(const QStringList& arguments)
         QStringLiteral("Renders the attractor of an IFS set-up file to a picture, with no display.\n"
                        "Without SETUP_FILE it renders the program's default set."));
     const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
     Options o;
     const QList<QCommandLineOption> all = {o.output, o.method, o.steps, o.points, o.white, o.size, o.frames, o.saveSetup,
                                                o.animation, o.fps, o.threads, o.quiet};
@@ -105,6 +107,11 @@ ParsedCommandLine ParseRenderOptions(const QStringList& arguments)
     }
     if (parser.isSet(help)) {
         result.helpText = parser.helpText();
+        return result;
+    }
+    if (parser.isSet(version)) {
+        result.helpText = QCoreApplication::applicationName() + QLatin1Char(' ') +
+                          QCoreApplication::applicationVersion() + QLatin1Char('\n');
         return result;
     }
     // QCommandLineParser keeps the last of repeated values without a word;

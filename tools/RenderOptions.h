@@ -44,7 +44,7 @@ struct RenderOptions {
 
 struct ParsedCommandLine {
     std::optional<RenderOptions> options; // set when the tool should render
-    QString helpText;                     // set for --help (exit 0)
+    QString helpText;                     // set for --help or --version: printed as it is (exit 0)
     QString error;                        // set for a bad command line
 };
 

@@ -23,6 +23,7 @@ int main(int argc, char* argv[])
     RestartWithHugePages(argv);
     // QtCore only: no platform plugin, so no display is ever looked for.
     QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(IFS_VERSION));
     const ParsedCommandLine parsed = ParseRenderOptions(QCoreApplication::arguments());
     if (!parsed.helpText.isEmpty()) {
         std::fputs(qUtf8Printable(parsed.helpText), stdout);
