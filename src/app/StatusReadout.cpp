@@ -14,29 +14,10 @@
 
 #include <algorithm>
 
-namespace {
-
-QLabel* NewField(QStatusBar* bar, const char* name, const QString& widest)
-{
-    auto* label = new QLabel;
-    label->setObjectName(QLatin1String(name));
-    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(widest));
-    bar->addPermanentWidget(label);
-    return label;
-}
-
-} // namespace
-
 TStatusReadout::TStatusReadout(TForm1& form) : QObject(&form), form_(form)
 {
     setObjectName(QStringLiteral("StatusReadout"));
-    QStatusBar* bar = form_.statusBar();
-    bar->setObjectName(QStringLiteral("StatusBar1"));
-    pointer_ = NewField(bar, "statusPointer", QStringLiteral("x -0.000  y -0.000 "));
-    frame_ = NewField(bar, "statusFrame", QStringLiteral("No frame selected "));
-    maps_ = NewField(bar, "statusMaps", QStringLiteral("1000 maps "));
-    fps_ = NewField(bar, "statusFps", QStringLiteral("00000.0 fps "));
-
+    form_.statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     // Moves without a button reach the panel's mouse hook too, which only
     // acts while a button is held.
     form_.GLPanel1->setMouseTracking(true);
@@ -59,7 +40,8 @@ bool TStatusReadout::eventFilter(QObject* watched, QEvent* event)
             const Vec2 m = PanelToModel(p.x() - shown.x(), p.y() - shown.y(), shown.width(), shown.height());
             ShowPointer(m.x, m.y);
         } else if (event->type() == QEvent::Leave) {
-            pointer_->clear();
+            pointer_.clear();
+            Show();
         }
     }
     return QObject::eventFilter(watched, event);
@@ -68,34 +50,50 @@ bool TStatusReadout::eventFilter(QObject* watched, QEvent* event)
 void TStatusReadout::ShowPointer(double x, double y)
 {
     const QLocale locale;
-    pointer_->setText(QStringLiteral("x %1  y %2").arg(locale.toString(x, 'f', 3), locale.toString(y, 'f', 3)));
+    pointer_ = QStringLiteral("x %1  y %2").arg(locale.toString(x, 'f', 3), locale.toString(y, 'f', 3));
+    Show();
 }
 
 void TStatusReadout::Update()
 {
     const Model& m = form_.model;
-    frame_->setText(m.selframe > 0    ? QStringLiteral("Frame %1").arg(m.selframe)
-                    : m.selframe == 0 ? QStringLiteral("Base frame")
-                                      : QStringLiteral("No frame selected"));
+    frame_ = m.selframe > 0    ? QStringLiteral("Frame %1").arg(m.selframe)
+             : m.selframe == 0 ? QStringLiteral("Base frame")
+                               : QStringLiteral("No frame selected");
     const int maps = std::max(0, m.nframes - 1);
-    maps_->setText(maps == 1 ? QStringLiteral("1 map") : QStringLiteral("%1 maps").arg(maps));
+    maps_ = maps == 1 ? QStringLiteral("1 map") : QStringLiteral("%1 maps").arg(maps);
     // The run group's label holds the rate ("Fps: 123.4"); the bar shows the number.
-    QString rate = form_.labfps->text().section(QLatin1Char(':'), 1).trimmed();
-    fps_->setText(rate.isEmpty() ? QString() : rate + QStringLiteral(" fps"));
+    const QString rate = form_.labfps->text().section(QLatin1Char(':'), 1).trimmed();
+    fps_ = rate.isEmpty() ? QString() : rate + QStringLiteral(" fps");
 
-    QStatusBar* bar = form_.statusBar();
     const bool animating = form_.Timer1->isActive() && form_.rbmetib->isChecked();
     if (!animating || !PictureIsBlack()) {
         blackSinceMs_ = -1;
-        if (bar->currentMessage() == QLatin1String(kBlackHint))
-            bar->clearMessage();
-        return;
+        black_ = false;
+    } else {
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        if (blackSinceMs_ < 0)
+            blackSinceMs_ = now;
+        black_ = now - blackSinceMs_ >= kBlackMs;
     }
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (blackSinceMs_ < 0)
-        blackSinceMs_ = now;
-    if (now - blackSinceMs_ >= kBlackMs && bar->currentMessage().isEmpty())
-        bar->showMessage(QLatin1String(kBlackHint));
+    Show();
+}
+
+void TStatusReadout::Show()
+{
+    // One message, not labels: a label's new text asks the window for a new
+    // layout, which resizes the panel and restarts a picture that follows
+    // the window's size. A message only repaints the bar.
+    QStringList fields;
+    if (black_)
+        fields << QLatin1String(kBlackHint);
+    for (const QString& f : {pointer_, frame_, maps_, fps_})
+        if (!f.isEmpty())
+            fields << f;
+    const QString text = fields.join(QStringLiteral("   |   "));
+    QStatusBar* bar = form_.statusBar();
+    if (bar->currentMessage() != text)
+        bar->showMessage(text);
 }
 
 bool TStatusReadout::PictureIsBlack() const

@@ -9,12 +9,11 @@
 // picture is read back a few times a second (the random walk's picture is
 // made afresh each redraw and needs no hint); once it has been all black for a second
 // the bar says "The picture is black: press Refill". Nothing is changed for
-// the user.
+// the user. The bar shows one message of these fields (see Show()).
 #pragma once
 
 #include <QObject>
 
-class QLabel;
 class QTimer;
 class TForm1;
 
@@ -35,13 +34,12 @@ protected:
 
 private:
     void ShowPointer(double x, double y);
+    void Show();
     bool PictureIsBlack() const;
 
     TForm1& form_;
-    QLabel* pointer_;
-    QLabel* frame_;
-    QLabel* maps_;
-    QLabel* fps_;
+    QString pointer_, frame_, maps_, fps_;
+    bool black_ = false;
     QTimer* poll_;
     qint64 blackSinceMs_ = -1;  // -1: not black (or not animating)
 };

@@ -339,41 +339,41 @@ void TestDesktop::programWithoutDisplayOrOpenGL()
 void TestDesktop::statusBarShowsPointerFrameAndMaps()
 {
     ShowForm();
-    auto* pointer = form->findChild<QLabel*>("statusPointer");
-    auto* frame = form->findChild<QLabel*>("statusFrame");
-    auto* maps = form->findChild<QLabel*>("statusMaps");
     auto* readout = form->findChild<TStatusReadout*>("StatusReadout");
+    const auto shown = [this] { return form->statusBar()->currentMessage(); };
     // A quarter across, a quarter up: y counts upwards in the model.
-    QTest::mouseMove(form->GLPanel1, QPoint(128, 384));
-    QTRY_COMPARE(pointer->text(), QLocale().toString(0.25, 'f', 3).prepend("x ") + "  y " +
-                                      QLocale().toString(0.25, 'f', 3));
+    const QRectF picture = form->GLPanel1->PictureRect();
+    QTest::mouseMove(form->GLPanel1, (picture.topLeft() + QPointF(picture.width() / 4, picture.height() * 3 / 4)).toPoint());
+    const QString quarter = QLocale().toString(0.25, 'f', 3);
+    QTRY_VERIFY2(shown().contains("x " + quarter + "  y " + quarter), qPrintable(shown()));
     form->SelectFrame(2);
     readout->Update();
-    QCOMPARE(frame->text(), QString("Frame 2"));
-    QCOMPARE(maps->text(), QString("%1 maps").arg(form->model.nframes - 1));
+    QVERIFY2(shown().contains("Frame 2"), qPrintable(shown()));
+    QVERIFY2(shown().contains(QString("%1 maps").arg(form->model.nframes - 1)), qPrintable(shown()));
     form->butcopy->click(); // "Add": one map more
     readout->Update();
-    QCOMPARE(maps->text(), QString("%1 maps").arg(form->model.nframes - 1));
+    QVERIFY2(shown().contains(QString("%1 maps").arg(form->model.nframes - 1)), qPrintable(shown()));
 }
 
 void TestDesktop::statusBarSaysWhenThePictureWentBlack()
 {
     ShowForm();
     const QString hint = QLatin1String(TStatusReadout::kBlackHint);
+    const auto shown = [this] { return form->statusBar()->currentMessage(); };
     form->cbanimate->setChecked(true);
     QTest::qWait(1500);
-    QCOMPARE(form->statusBar()->currentMessage(), QString()); // the default set's picture is not black
+    QVERIFY(!shown().contains(hint)); // the default set's picture is not black
     // Every weight zero: the next step leaves nothing, and the frames are still drawn on top.
     form->Button5->click(); // "Clear": panel and texture black
     form->model.brightness = 0;
     form->model.changed = true;
-    QTRY_COMPARE_WITH_TIMEOUT(form->statusBar()->currentMessage(), hint, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(shown().contains(hint), 5000);
     // Nothing was changed for the user, and the hint goes once the picture is back.
     QVERIFY(form->cbanimate->isChecked());
     form->model.brightness = 1;
     form->model.changed = true;
     form->butrefill->click();
-    QTRY_COMPARE_WITH_TIMEOUT(form->statusBar()->currentMessage(), QString(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!shown().contains(hint), 5000);
 }
 
 QTEST_MAIN(TestDesktop)

@@ -38,6 +38,7 @@ private slots:
     void menuEntriesClickTheirControls();
     void checkableEntriesFollowTheirControls();
     void tabReachesEveryFocusableControl();
+    void menusComeInTheUsualOrder();
 
 private:
     QWidget* Child(const QString& name) const { return form->findChild<QWidget*>(name); }
@@ -210,6 +211,14 @@ void TestShortcuts::tabReachesEveryFocusableControl()
             !qobject_cast<QMenu*>(w) && !qobject_cast<QMenuBar*>(w))
             QVERIFY2(reached.count(w), qPrintable(w->objectName() + " " + w->metaObject()->className()));
     }
+}
+
+void TestShortcuts::menusComeInTheUsualOrder()
+{
+    QStringList titles;
+    for (QAction* menu : form->menuBar()->actions())
+        titles << menu->text();
+    QCOMPARE(titles.mid(0, 3), (QStringList{"File", "Edit", "View"}));
 }
 
 QTEST_MAIN(TestShortcuts)
