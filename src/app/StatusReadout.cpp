@@ -4,7 +4,7 @@
 #include "edit/Gesture.h"
 #include "render/GrabPicture.h"
 
-#include <QDateTime>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
@@ -18,33 +18,86 @@ TStatusReadout::TStatusReadout(TForm1& form) : QObject(&form), form_(form)
 {
     setObjectName(QStringLiteral("StatusReadout"));
     form_.statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    clock_.start();
     // Moves without a button reach the panel's mouse hook too, which only
     // acts while a button is held.
     form_.GLPanel1->setMouseTracking(true);
     form_.GLPanel1->installEventFilter(this);
 
-    poll_ = new QTimer(this);
-    poll_->setInterval(250);
-    connect(poll_, &QTimer::timeout, this, &TStatusReadout::Update);
-    poll_->start();
+    // Every picture comes through the redraw: the selection, the number of
+    // maps and the frame rate change with one.
+    form_.GLPanel1->OnRedraw = [this, dispatch = form_.GLPanel1->OnRedraw] {
+        if (dispatch)
+            dispatch();
+        AfterRedraw();
+    };
+    connect(form_.cbanimate, &QCheckBox::toggled, this, [this] {
+        blackSinceMs_ = -1;
+        RequestUpdate();
+    });
+    connect(form_.rbmetib, &QRadioButton::toggled, this, [this] {
+        blackSinceMs_ = -1;
+        RequestUpdate();
+    });
     Update();
 }
 
 bool TStatusReadout::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == form_.GLPanel1) {
-        if (event->type() == QEvent::MouseMove) {
+        switch (event->type()) {
+        case QEvent::MouseMove: {
             // Where the picture is shown within the panel, as the editing reads it.
             const QPointF p = static_cast<QMouseEvent*>(event)->position();
             const QRectF shown = form_.GLPanel1->PictureRect();
             const Vec2 m = PanelToModel(p.x() - shown.x(), p.y() - shown.y(), shown.width(), shown.height());
             ShowPointer(m.x, m.y);
-        } else if (event->type() == QEvent::Leave) {
+            break;
+        }
+        case QEvent::Leave:
             pointer_.clear();
             Show();
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+            RequestUpdate(); // a click may select another frame
+            break;
+        default:
+            break;
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void TStatusReadout::RequestUpdate()
+{
+    // A tick may draw several pictures: one update after them all.
+    if (pending_)
+        return;
+    pending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        pending_ = false;
+        Update();
+    });
+}
+
+void TStatusReadout::AfterRedraw()
+{
+    // A redraw of the animation, not a "Step" or an edit while it stands.
+    const bool animating = form_.Timer1->isActive() && form_.rbmetib->isChecked();
+    const qint64 now = clock_.elapsed();
+    if (!animating) {
+        blackSinceMs_ = -1;
+    } else if (lastCheckMs_ < 0 || now - lastCheckMs_ >= kBlackCheckMs) {
+        lastCheckMs_ = now;
+        // The iteration's own picture: the frame outlines drawn over the
+        // panel would keep it from ever being all black.
+        if (!IterationTextureIsBlack())
+            blackSinceMs_ = -1;
+        else if (blackSinceMs_ < 0)
+            blackSinceMs_ = now;
+    }
+    RequestUpdate();
 }
 
 void TStatusReadout::ShowPointer(double x, double y)
@@ -65,17 +118,7 @@ void TStatusReadout::Update()
     // The run group's label holds the rate ("Fps: 123.4"); the bar shows the number.
     const QString rate = form_.labfps->text().section(QLatin1Char(':'), 1).trimmed();
     fps_ = rate.isEmpty() ? QString() : rate + QStringLiteral(" fps");
-
-    const bool animating = form_.Timer1->isActive() && form_.rbmetib->isChecked();
-    if (!animating || !PictureIsBlack()) {
-        blackSinceMs_ = -1;
-        black_ = false;
-    } else {
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        if (blackSinceMs_ < 0)
-            blackSinceMs_ = now;
-        black_ = now - blackSinceMs_ >= kBlackMs;
-    }
+    black_ = form_.cbanimate->isChecked() && blackSinceMs_ >= 0 && clock_.elapsed() - blackSinceMs_ >= kBlackMs;
     Show();
 }
 
@@ -94,14 +137,4 @@ void TStatusReadout::Show()
     QStatusBar* bar = form_.statusBar();
     if (bar->currentMessage() != text)
         bar->showMessage(text);
-}
-
-bool TStatusReadout::PictureIsBlack() const
-{
-    if (!form_.GLPanel1->HasContext())
-        return false;
-    // The iteration's own picture: the frame outlines drawn over the panel
-    // would keep it from ever being all black.
-    form_.GLPanel1->MakeCurrent();
-    return IterationTextureIsBlack();
 }

@@ -3,43 +3,55 @@
 // number of maps and the frame rate, and a hint when the animated picture
 // has gone black.
 //
+// The bar follows events, never a clock of its own: a pointer move shows the
+// position at once; a redraw, a mouse press or release on the panel, and
+// "Animate" or the method switched ask for one update once the event is
+// over. An idle window therefore never touches the bar; a poll did, and
+// every status repaint recomposes the GL window, which kept a picture that
+// follows the window's size from settling while the window was resized.
+//
 // The picture can die out (an expanding map, a negative brightness, weights
 // that sum below 1) and stays black when the cause is undone, because the
-// iteration only maps what it has. While "Animate" runs, the iteration's
-// picture is read back a few times a second (the random walk's picture is
-// made afresh each redraw and needs no hint); once it has been all black for a second
-// the bar says "The picture is black: press Refill". Nothing is changed for
-// the user. The bar shows one message of these fields (see Show()).
+// iteration only maps what it has. While "Animate" runs with the image-based
+// method, the iteration's picture is read back after a redraw at most four
+// times a second (the random walk's picture is made afresh each redraw and
+// needs no hint); once it has been all black for a second the bar says "The
+// picture is black: press Refill". Nothing is changed for the user. The bar
+// shows one message of these fields (see Show()).
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 
-class QTimer;
 class TForm1;
 
 class TStatusReadout : public QObject {
     Q_OBJECT
 public:
     static constexpr const char* kBlackHint = "The picture is black: press Refill";
-    static constexpr int kBlackMs = 1000;  // black this long before the hint
+    static constexpr int kBlackMs = 1000;      // black this long before the hint
+    static constexpr int kBlackCheckMs = 250;  // at most one read-back this often
 
     explicit TStatusReadout(TForm1& form);
 
-    // Reads the model, the frame rate and the picture once (the timer does it
-    // four times a second).
+    // Reads the model and the frame rate and shows them with the pointer and
+    // the hint.
     void Update();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void RequestUpdate();  // one Update once the current event is over
+    void AfterRedraw();    // inside the panel's redraw, its context current
     void ShowPointer(double x, double y);
     void Show();
-    bool PictureIsBlack() const;
 
     TForm1& form_;
     QString pointer_, frame_, maps_, fps_;
     bool black_ = false;
-    QTimer* poll_;
+    bool pending_ = false;
+    QElapsedTimer clock_;
+    qint64 lastCheckMs_ = -1;
     qint64 blackSinceMs_ = -1;  // -1: not black (or not animating)
 };

@@ -58,5 +58,7 @@ SaveChoice ScriptedDialogs::AskSaveChanges(QWidget*, const QString& name)
 bool ScriptedDialogs::Confirm(QWidget*, const QString& text)
 {
     questions << text;
+    if (confirmAnswers.isEmpty())
+        return true;
     return Next(confirmAnswers, QStringLiteral("confirm"));
 }

@@ -23,14 +23,20 @@ public:
     // question existed. Every name asked about is in saveChangesAsked.
     QList<SaveChoice> saveChangesAnswers;
     QStringList saveChangesAsked;
-    QList<bool> confirmAnswers;  // yes/no questions; none left answers no
+    // Yes/no questions ("replace the file?") are answered from here; with no
+    // answer scripted they are answered yes and not counted in `asked` or
+    // `unanswered`, as "Save changes?" is: a test that never scripts one sees
+    // the save go on as it did before the question existed. Every question
+    // asked is in `questions`.
+    QList<bool> confirmAnswers;
 
     // What was shown and asked, in order.
     QStringList messages;    // ShowMessage texts
     QStringList errors;      // ShowError texts
     QStringList questions;   // Confirm texts
     QStringList asked;       // "open: <title>", "save: <title>", "colour", "message", "error",
-                             // "confirm", "save changes: <name>" (scripted answers only)
+                             // "confirm", "save changes: <name>" (the last two: scripted
+                             // answers only)
     QList<QColor> colourInitials;  // the colour each colour question started from
     QStringList unanswered;  // questions that found no scripted answer
     QStringList saveFilters; // the file-type filter of each save question

@@ -339,20 +339,26 @@ void TestDesktop::programWithoutDisplayOrOpenGL()
 void TestDesktop::statusBarShowsPointerFrameAndMaps()
 {
     ShowForm();
-    auto* readout = form->findChild<TStatusReadout*>("StatusReadout");
+    QVERIFY(form->findChild<TStatusReadout*>("StatusReadout"));
     const auto shown = [this] { return form->statusBar()->currentMessage(); };
     // A quarter across, a quarter up: y counts upwards in the model.
     const QRectF picture = form->GLPanel1->PictureRect();
     QTest::mouseMove(form->GLPanel1, (picture.topLeft() + QPointF(picture.width() / 4, picture.height() * 3 / 4)).toPoint());
     const QString quarter = QLocale().toString(0.25, 'f', 3);
     QTRY_VERIFY2(shown().contains("x " + quarter + "  y " + quarter), qPrintable(shown()));
+    // The bar follows the pictures: nothing polls it.
     form->SelectFrame(2);
-    readout->Update();
-    QVERIFY2(shown().contains("Frame 2"), qPrintable(shown()));
+    form->Button4->click(); // "Step"
+    QTRY_VERIFY2(shown().contains("Frame 2"), qPrintable(shown()));
     QVERIFY2(shown().contains(QString("%1 maps").arg(form->model.nframes - 1)), qPrintable(shown()));
-    form->butcopy->click(); // "Add": one map more
-    readout->Update();
-    QVERIFY2(shown().contains(QString("%1 maps").arg(form->model.nframes - 1)), qPrintable(shown()));
+    form->butcopy->click(); // "Add": one map more, the copy selected
+    QTRY_VERIFY2(shown().contains(QString("%1 maps").arg(form->model.nframes - 1)), qPrintable(shown()));
+    QVERIFY2(shown().contains(QString("Frame %1").arg(form->model.nframes - 1)), qPrintable(shown()));
+    // An idle window leaves the bar alone.
+    int changes = 0;
+    connect(form->statusBar(), &QStatusBar::messageChanged, form.get(), [&changes] { ++changes; });
+    QTest::qWait(600);
+    QCOMPARE(changes, 0);
 }
 
 void TestDesktop::statusBarSaysWhenThePictureWentBlack()

@@ -333,7 +333,6 @@ void TestPictures::savesOnAFullDiskKeepThePicturesThatWereThere()
     form->butsave->click();
     form->ud_nframe->setValue(3);
     dialogs->saveAnswers << QString::fromStdString(disk.File("anim.bmp"));
-    dialogs->confirmAnswers << true; // yes, replace anim001.bmp
     form->Button9->click();
     QCOMPARE(dialogs->errors,
              (QStringList{"Cannot write file \"" + QString::fromStdString(disk.File("pic.png")) +
