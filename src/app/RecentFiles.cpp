@@ -18,14 +18,25 @@ TRecentFiles::TRecentFiles(QMenu* menu, Dialogs& dialogs, QWidget* parent, std::
     Rebuild();
 }
 
+void TRecentFiles::KeepInSettings()
+{
+    inSettings_ = true;
+    Rebuild();
+}
+
 QStringList TRecentFiles::Files() const
 {
-    return QSettings().value(kKey).toStringList();
+    // Another window of the program may have changed the list meanwhile.
+    if (inSettings_)
+        return QSettings().value(kKey).toStringList().mid(0, kMaxFiles);
+    return files_;
 }
 
 void TRecentFiles::Store(const QStringList& files)
 {
-    QSettings().setValue(kKey, files.mid(0, kMaxFiles));
+    files_ = files.mid(0, kMaxFiles);
+    if (inSettings_)
+        QSettings().setValue(kKey, files_);
     Rebuild();
 }
 

@@ -1,6 +1,8 @@
 // File > "Open Recent": the last set-up files opened or saved, newest
-// first, kept in the user's settings (QSettings, key "recentFiles") so they
-// outlive the program; "Clear Menu" empties the list.
+// first; "Clear Menu" empties the list. The list lives in memory until the
+// program's entry point calls KeepInSettings: from then on it is the user's
+// settings (QSettings, key "recentFiles") and outlives the program. Widget
+// tests, which build the window themselves, never see or change a user's list.
 //
 // Choosing an entry hands its name to `open` (which opens it as "Open..."
 // does); a file that no longer exists is taken off the list with a message
@@ -26,6 +28,9 @@ public:
     // object and parents the messages.
     TRecentFiles(QMenu* menu, Dialogs& dialogs, QWidget* parent, std::function<void(const QString&)> open);
 
+    // Reads the list from the user's settings and writes every change there.
+    void KeepInSettings();
+
     // `name` becomes the newest entry (an older entry of the same file goes).
     void Add(const QString& name);
     QStringList Files() const;
@@ -41,4 +46,6 @@ private:
     Dialogs& dialogs_;
     QWidget* window_;
     std::function<void(const QString&)> open_;
+    QStringList files_;
+    bool inSettings_ = false;
 };

@@ -6,6 +6,7 @@
 #include "app/Preferences.h"
 #include "app/ProgramCommandLine.h"
 #include "app/QtDialogs.h"
+#include "app/RecentFiles.h"
 
 #include <QApplication>
 
@@ -56,6 +57,8 @@ int main(int argc, char* argv[])
     TForm1 form(dialogs);
     Preferences preferences;
     preferences.Restore(form);
+    if (auto* recent = form.findChild<TRecentFiles*>(QStringLiteral("RecentFiles")))
+        recent->KeepInSettings();
     form.show();
     form.ShowSplash();
     if (!command.setupFile.isEmpty())

@@ -55,6 +55,7 @@ private slots:
     void droppedFiles_data();
     void droppedFiles();
     void recentFilesAfterOpenAndSave();
+    void recentFilesOutliveTheWindowOnlyWhenKeptInSettings();
     void recentFileThatVanishedIsRemoved();
     void commandLineFileOpensAtStart_data();
     void commandLineFileOpensAtStart();
@@ -214,6 +215,25 @@ void TestDesktop::recentFilesAfterOpenAndSave()
     QCOMPARE(Recent()->Files(), QStringList{});
 }
 
+void TestDesktop::recentFilesOutliveTheWindowOnlyWhenKeptInSettings()
+{
+    // A window as the widget tests build it keeps the list to itself.
+    const QString a = Write("a.txt", "frames\r\n");
+    Recent()->Add(a);
+    QVERIFY(!QSettings().contains("recentFiles"));
+
+    // As the program's entry point does: the list goes to the settings, and
+    // the next window (the next run) starts with it.
+    Recent()->KeepInSettings();
+    Recent()->Add(a);
+    ScriptedDialogs otherDialogs;
+    TForm1 next(otherDialogs);
+    auto* nextRecent = next.findChild<TRecentFiles*>("RecentFiles");
+    QCOMPARE(nextRecent->Files(), QStringList{});
+    nextRecent->KeepInSettings();
+    QCOMPARE(nextRecent->Files(), QStringList{a});
+}
+
 void TestDesktop::recentFileThatVanishedIsRemoved()
 {
     ShowForm();
@@ -320,6 +340,7 @@ void TestDesktop::programWithoutDisplayOrOpenGL()
         env.remove(name);
     if (!platform.isEmpty())
         env.insert("QT_QPA_PLATFORM", platform);
+    env.insert("XDG_CONFIG_HOME", dir->path()); // never the user's settings
     ifs.setProcessEnvironment(env);
     ifs.start(QStringLiteral(IFS_PROGRAM), arguments);
     QVERIFY(ifs.waitForFinished(60000));
