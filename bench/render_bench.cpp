@@ -6,6 +6,7 @@
 #include "model/Model.h"
 #include "render/GL.h"
 #include "render/GLSetup.h"
+#include "render/GrabPicture.h"
 #include "render/HeadlessContext.h"
 #include "render/ImageRenderer.h"
 #include "render/Refill.h"
@@ -94,6 +95,43 @@ void BM_Step1000MapsBrightness1e9(benchmark::State& state) { Run(state, 1000, fa
 // 1000 maps with their outlines, as the panel shows them by default.
 void BM_Step1000Maps(benchmark::State& state) { Run(state, 1000, false); }
 
+// The status bar's black-picture check while the animation runs (at most
+// four times a second): the iteration texture read back and scanned, at the
+// classic 512 and the largest view size, for the default set's picture (the
+// scan stops at its first lit byte) and for a black one (the whole scan).
+// Set against one step of the default set (BM_StepDefaultSet).
+void BlackCheck(benchmark::State& state, RefillKind kind)
+{
+    const int size = static_cast<int>(state.range(0));
+    HeadlessContext context;
+    std::string error;
+    if (!context.Create(size, &error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Generator gen;
+    Model model;
+    RenderSettings settings;
+    settings.size = size;
+    GLInitState(gen, size);
+    InitDefaultSet(model, gen);
+    ImageRenderer renderer;
+    RefillPicture(kind, model, settings);
+    if (kind == RefillKind::Refill)
+        renderer.Redraw(model, settings);
+    glFinish();
+    bool black = false;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(black = IterationTextureIsBlack());
+    if (black != (kind == RefillKind::Clear))
+        state.SkipWithError("the check saw the wrong picture");
+    renderer.Release();
+}
+void BM_BlackCheckLitPicture(benchmark::State& state) { BlackCheck(state, RefillKind::Refill); }
+void BM_BlackCheckBlackPicture(benchmark::State& state) { BlackCheck(state, RefillKind::Clear); }
+
+BENCHMARK(BM_BlackCheckLitPicture)->Arg(512)->Arg(2048)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BlackCheckBlackPicture)->Arg(512)->Arg(2048)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StepDefaultSetBrightness1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StepDefaultSetBrightness1e9)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StepDefaultSetBrightness1e9OneByOne)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 TStatusReadout::TStatusReadout(TForm1& form) : QObject(&form), form_(form)
 {
@@ -29,7 +30,8 @@ TStatusReadout::TStatusReadout(TForm1& form) : QObject(&form), form_(form)
     form_.GLPanel1->OnRedraw = [this, dispatch = form_.GLPanel1->OnRedraw] {
         if (dispatch)
             dispatch();
-        AfterRedraw();
+        afterRedraw_ = true;
+        RequestUpdate();
     };
     connect(form_.cbanimate, &QCheckBox::toggled, this, [this] {
         blackSinceMs_ = -1;
@@ -77,27 +79,33 @@ void TStatusReadout::RequestUpdate()
     pending_ = true;
     QTimer::singleShot(0, this, [this] {
         pending_ = false;
+        // Read back between ticks, never inside one: a tick draws as many
+        // pictures as fit in its time, and the read-back must not take it.
+        if (std::exchange(afterRedraw_, false))
+            CheckBlack();
         Update();
     });
 }
 
-void TStatusReadout::AfterRedraw()
+void TStatusReadout::CheckBlack()
 {
-    // A redraw of the animation, not a "Step" or an edit while it stands.
+    // The animation's pictures, not a "Step" or an edit while it stands.
     const bool animating = form_.Timer1->isActive() && form_.rbmetib->isChecked();
     const qint64 now = clock_.elapsed();
-    if (!animating) {
+    if (!animating || !form_.GLPanel1->HasContext()) {
         blackSinceMs_ = -1;
-    } else if (lastCheckMs_ < 0 || now - lastCheckMs_ >= kBlackCheckMs) {
-        lastCheckMs_ = now;
-        // The iteration's own picture: the frame outlines drawn over the
-        // panel would keep it from ever being all black.
-        if (!IterationTextureIsBlack())
-            blackSinceMs_ = -1;
-        else if (blackSinceMs_ < 0)
-            blackSinceMs_ = now;
+        return;
     }
-    RequestUpdate();
+    if (lastCheckMs_ >= 0 && now - lastCheckMs_ < kBlackCheckMs)
+        return;
+    lastCheckMs_ = now;
+    // The iteration's own picture: the frame outlines drawn over the panel
+    // would keep it from ever being all black.
+    form_.GLPanel1->MakeCurrent();
+    if (!IterationTextureIsBlack())
+        blackSinceMs_ = -1;
+    else if (blackSinceMs_ < 0)
+        blackSinceMs_ = now;
 }
 
 void TStatusReadout::ShowPointer(double x, double y)

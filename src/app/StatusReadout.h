@@ -6,15 +6,16 @@
 // The bar follows events, never a clock of its own: a pointer move shows the
 // position at once; a redraw, a mouse press or release on the panel, and
 // "Animate" or the method switched ask for one update once the event is
-// over. An idle window therefore never touches the bar; a poll did, and
-// every status repaint recomposes the GL window, which kept a picture that
-// follows the window's size from settling while the window was resized.
+// over. An idle window therefore never touches the bar: a 250 ms poll that
+// did so disturbed the settling of a picture that follows the window's size
+// while the window was being resized.
 //
 // The picture can die out (an expanding map, a negative brightness, weights
 // that sum below 1) and stays black when the cause is undone, because the
 // iteration only maps what it has. While "Animate" runs with the image-based
-// method, the iteration's picture is read back after a redraw at most four
-// times a second (the random walk's picture is made afresh each redraw and
+// method, the iteration's picture is read back after the redraws of a tick
+// (never inside one, where it would take the tick's time) at most four times
+// a second (the random walk's picture is made afresh each redraw and
 // needs no hint); once it has been all black for a second the bar says "The
 // picture is black: press Refill". Nothing is changed for the user. The bar
 // shows one message of these fields (see Show()).
@@ -43,7 +44,7 @@ protected:
 
 private:
     void RequestUpdate();  // one Update once the current event is over
-    void AfterRedraw();    // inside the panel's redraw, its context current
+    void CheckBlack();     // after redraws, when the animation runs
     void ShowPointer(double x, double y);
     void Show();
 
@@ -51,6 +52,7 @@ private:
     QString pointer_, frame_, maps_, fps_;
     bool black_ = false;
     bool pending_ = false;
+    bool afterRedraw_ = false;
     QElapsedTimer clock_;
     qint64 lastCheckMs_ = -1;
     qint64 blackSinceMs_ = -1;  // -1: not black (or not animating)
