@@ -54,6 +54,8 @@ private slots:
 
     void droppedFiles_data();
     void droppedFiles();
+    void otherWaysToOpenAskAboutUnsavedChanges_data();
+    void otherWaysToOpenAskAboutUnsavedChanges();
     void recentFilesAfterOpenAndSave();
     void recentFilesOutliveTheWindowOnlyWhenKeptInSettings();
     void recentFileThatVanishedIsRemoved();
@@ -175,6 +177,53 @@ void TestDesktop::droppedFiles()
     } else {
         QCOMPARE(shown.size(), 1);
         QVERIFY2(shown[0].contains(said) && shown[0].contains(QDir::toNativeSeparators(first)), qPrintable(shown[0]));
+    }
+}
+
+void TestDesktop::otherWaysToOpenAskAboutUnsavedChanges_data()
+{
+    QTest::addColumn<QString>("way");  // "drop" or "recent"
+    QTest::addColumn<bool>("discard"); // the answer: Discard, else Cancel
+    QTest::newRow("drop, Cancel keeps the set") << "drop" << false;
+    QTest::newRow("drop, Discard opens the file") << "drop" << true;
+    QTest::newRow("recent, Cancel keeps the set") << "recent" << false;
+    QTest::newRow("recent, Discard opens the file") << "recent" << true;
+}
+
+void TestDesktop::otherWaysToOpenAskAboutUnsavedChanges()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, discard);
+    ShowForm();
+    const QString path = Write("other.txt", SetupBytes(form->model, form->CurrentSetupControls(), 3));
+    form->butcopy->click(); // "Add": unsaved work
+    const int frames = form->model.nframes;
+    dialogs->saveChangesAnswers << (discard ? SaveChoice::Discard : SaveChoice::Cancel);
+    if (way == "drop") {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(path)});
+        const QPointF centre(form->width() / 2.0, form->height() / 2.0);
+        QDragEnterEvent enter(centre.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(form.get(), &enter);
+        QDropEvent drop(centre, Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QApplication::sendEvent(form.get(), &drop);
+    } else {
+        Recent()->Add(path);
+        emit form->OpenRecent1->aboutToShow();
+        form->OpenRecent1->actions().first()->trigger();
+    }
+    QTRY_COMPARE(dialogs->saveChangesAsked, QStringList{"Untitled"});
+    QTest::qWait(50);
+    QCOMPARE(dialogs->errors, QStringList{});
+    if (discard) {
+        QCOMPARE(form->setupname, path);
+        QCOMPARE(form->model.nframes, 3);
+        // One undo step takes the whole file back, as after "Open...".
+        form->Undo1->trigger();
+        QCOMPARE(form->model.nframes, frames);
+    } else {
+        QVERIFY(form->setupname.isEmpty());
+        QCOMPARE(form->model.nframes, frames);
     }
 }
 
