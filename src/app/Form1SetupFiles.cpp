@@ -63,8 +63,11 @@ QString TForm1::OpenSetupFile(const QString& name)
 {
     Timer1->stop();
     QString error;
-    if (!name.isEmpty() && MaybeSaveChanges())
-        error = TakeSetupFile(name);
+    if (!name.isEmpty() && MaybeSaveChanges()) {
+        // One undo step takes the file back, as after "Open...".
+        history->Record(tr("Open %1").arg(QFileInfo(name).fileName()), {}, -1,
+                        [&] { error = TakeSetupFile(name); });
+    }
     cbanimateClick();
     return error;
 }
