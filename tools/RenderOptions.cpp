@@ -37,7 +37,7 @@ struct Options {
     QCommandLineOption quiet{QStringLiteral("quiet"),
                              QStringLiteral("No progress line on stderr (shown only when stderr is a terminal).")};
     QCommandLineOption saveSetup{QStringLiteral("save-setup"),
-                                 QStringLiteral("Write the set-up, as loaded, to FILE before drawing."),
+                                 QStringLiteral("Write the set-up, as loaded, to FILE once the picture is drawn."),
                                  QStringLiteral("FILE")};
     QCommandLineOption animation{QStringLiteral("animation"),
                                  QStringLiteral("Draw N pictures one redraw apart, running the set-up's rotation "
