@@ -1,5 +1,7 @@
 #include "WalkChainAvx512.h"
 
+#include "ColourAccumulator.h"
+
 #if defined(__x86_64__) && defined(__GNUC__)
 // GCC 12's intrinsics make their "undefined" registers by initialising a
 // variable from itself, which -Wmaybe-uninitialized reports at every use.
@@ -207,3 +209,9 @@ template void WalkLanes16Avx512<true, false, HitCounter>(const WalkSetup&, Chain
                                                          const long long*, HitCounter&);
 template void WalkLanes16Avx512<true, true, HitCounter>(const WalkSetup&, ChainState*, long long,
                                                         const long long*, HitCounter&);
+template void WalkLanes16Avx512<false, false, ColourSink>(const WalkSetup&, ChainState*, long long,
+                                                          const long long*, ColourSink&);
+template void WalkLanes16Avx512<true, false, ColourSink>(const WalkSetup&, ChainState*, long long,
+                                                         const long long*, ColourSink&);
+template void WalkLanes16Avx512<true, true, ColourSink>(const WalkSetup&, ChainState*, long long,
+                                                        const long long*, ColourSink&);

@@ -1,0 +1,64 @@
+// How the random walk's counts become a picture: the colour, the tone curve,
+// the gamma and the supersampling. The classic look (grey, linear, gamma 1,
+// no supersampling) is the default and gives the classic grey picture byte
+// for byte; the others are the user's choice and are stored in set-up files.
+//
+// - Colour Grey: every channel is the brightness. Frames: each counted point
+//   adds its map's colour (the frame's `col`, each channel held to 0 .. 1 and
+//   taken as round(255 · c), as the colour swatches show it) to its pixel's
+//   sums; the pixel's hue is its sums divided by its count, times the
+//   brightness.
+// - Tone Linear: brightness = count / White, at most 1 (the classic white
+//   level). Logarithmic: log(1 + count) / log(1 + White), at most 1, so White
+//   keeps its meaning (that count is full brightness) while the faint
+//   outskirts show beside the dense core.
+// - Gamma 1 .. 4: brightness^(1 / gamma).
+// - Supersample S = 1 .. 4: the walk counts at S times the picture's
+//   resolution in each direction, and each picture pixel is the mean of its
+//   S × S sub-pixels' colours (a box filter).
+//
+// Memory: the walk's sums take 4 bytes a sub-pixel in grey and 32 in frame
+// colours, for every thread that walks (see WalkMemory). A walk whose one
+// thread alone would need more than kWalkMemoryBound is refused by its
+// callers (WalkFits); otherwise the walk runs on as many threads as fit.
+#pragma once
+
+#include <cstdint>
+
+enum class WalkColour { Grey, Frames };
+enum class WalkTone { Linear, Logarithmic };
+
+constexpr double kMinWalkGamma = 1.0;
+constexpr double kMaxWalkGamma = 4.0;
+constexpr int kMaxSupersample = 4;
+
+struct WalkLook {
+    WalkColour colour = WalkColour::Grey;
+    WalkTone tone = WalkTone::Linear;
+    double gamma = 1.0;  // kMinWalkGamma .. kMaxWalkGamma
+    int supersample = 1; // 1 .. kMaxSupersample
+
+    bool Classic() const
+    {
+        return colour == WalkColour::Grey && tone == WalkTone::Linear && gamma == 1.0 && supersample == 1;
+    }
+    bool operator==(const WalkLook&) const = default;
+};
+
+// Whether every field lies in its range (a NaN gamma does not).
+bool WalkLookValid(const WalkLook& look);
+
+// The bound on the walk's sums, all threads together: 4 GiB.
+constexpr std::uint64_t kWalkMemoryBound = std::uint64_t{4} << 30;
+
+// Bytes of sums one thread keeps for a picture of `resolution` pixels a side
+// in `look` (the sub-pixels, resolution · S a side, plus a discard slot).
+std::uint64_t WalkThreadBytes(int resolution, const WalkLook& look);
+
+// Whether a walk of that picture fits in kWalkMemoryBound on one thread (the
+// grey walk's long walks keep a total beside the thread's counts: two).
+bool WalkFits(int resolution, const WalkLook& look);
+
+// How many of `wanted` threads fit in the bound (at least 1; the caller has
+// checked WalkFits).
+int WalkThreadsThatFit(int resolution, const WalkLook& look, int wanted);
