@@ -76,8 +76,9 @@ void DrawWalk(const RenderOptions& options, Model& model, Generator& gen, const 
     WalkOptions walkOptions;
     walkOptions.threads = options.threads;
     walk.SetOptions(walkOptions);
+    walk.SetLook(model.walklook);
     WalkWithProgress(walk, model, gen, options.points, !options.quiet && StderrIsTerminal());
-    walk.ToGrey(options.white);
+    walk.ToPicture(options.white);
     DrawWalkPicture(model, walk.Pixels(), walk.Resolution());
     ReleaseWalkPicture();
 }
@@ -171,6 +172,14 @@ QString RunRender(const RenderOptions& options, int* exitCode)
         if (QString refused = CheckMethodDrawsStyle(options, setup->fractstyle); !refused.isEmpty())
             return refused;
     }
+    // The walk's look: the file's, with the command line's overrides; refused
+    // before anything is allocated when its sums would not fit.
+    const WalkLook look = LookWith(options, setup ? setup->walk : WalkLook{});
+    if (QString refused = WalkLookProblem(options, look); !refused.isEmpty()) {
+        if (exitCode)
+            *exitCode = 2;
+        return refused;
+    }
 
     HeadlessContext context;
     std::string contextError;
@@ -202,6 +211,7 @@ QString RunRender(const RenderOptions& options, int* exitCode)
     SetupControls controls = ProgramStartControls();
     if (setup)
         TakeSetup(*setup, model, controls);
+    model.walklook = look;
 
     const RenderSettings settings = DrawingSettings(controls, model, options.frames, options.size);
     if (options.animation > 0) {

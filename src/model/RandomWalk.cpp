@@ -35,13 +35,15 @@ void RandomWalk::SetLook(const WalkLook& look)
         return;
     }
     look_ = look;
-    // The other look's scratch goes, so that memory follows the bound.
-    const std::size_t sub = static_cast<std::size_t>(WalkResolution());
-    const bool colour = look.colour == WalkColour::Frames;
-    std::vector<std::uint32_t>(colour ? 1 : sub * sub + 1).swap(hits_);
-    std::vector<std::uint64_t>(colour ? (sub * sub + 1) * kColourWords : 0).swap(colourSums_);
+    // The other look's scratch goes first, so that memory follows the bound.
+    hits_ = {};
+    colourSums_ = {};
     accumulator_ = HitAccumulator{};
     colourAccumulator_ = ColourAccumulator{};
+    const std::size_t sub = static_cast<std::size_t>(WalkResolution());
+    const bool colour = look.colour == WalkColour::Frames;
+    hits_.resize(colour ? 1 : sub * sub + 1);
+    colourSums_.resize(colour ? (sub * sub + 1) * kColourWords : 0);
 }
 
 void RandomWalk::ClearHits()
