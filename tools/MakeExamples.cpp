@@ -9,6 +9,9 @@
 // frames are the copies of the attractor's box, so the maps the program
 // derives (frame · base inverse) are the f_i carried into the unit square.
 //
+// Each map's frame gets a colour of its own (MapColour), as imported .ifs
+// entries do, so the walk in frame colours tells the maps apart.
+//
 // Brightness: in the "density" weight mode a copy's weight uses the map's
 // area raised to a floor of 0.1, so a set with small maps loses light at
 // every image-based step and fades. The brightness is raised by exactly the
@@ -16,6 +19,7 @@
 // attractor with no area by a further factor of the example's own.
 #include "io/Setup.h"
 #include "io/SetupWriter.h"
+#include "model/AttractorFit.h"
 #include "model/Matrix.h"
 
 #include <algorithm>
@@ -31,6 +35,7 @@ namespace {
 
 constexpr double kMargin = 0.05;
 constexpr double kAreaFloor = 0.1; // the weights' floor in "density" mode
+constexpr double kPaleness = 2.0 / 3.0; // of MapColour's distance from white
 
 // x' = a x + b y + c, y' = d x + e y + f
 struct Affine {
@@ -120,6 +125,20 @@ std::array<double, 4> BoundingBox(const std::vector<Affine>& maps)
     return box;
 }
 
+// MapColour's hues, paler: every channel at least 0.6 of the brightest. The
+// image-based step weighs each channel by the maps' shares of it, so vivid
+// colours would make each channel's picture a differently weighted copy of
+// the attractor (parts of it fading); pale ones keep it close to the white
+// picture while the walk's frame colours still tell the maps apart.
+RGB ExampleColour(int index, int count)
+{
+    const RGB vivid = MapColour(index, count); // channels 0.4 .. 1
+    RGB pale{};
+    for (int c = 0; c < 3; ++c)
+        pale[c] = 1.0 - (1.0 - vivid[c]) * kPaleness;
+    return pale;
+}
+
 SetupFrame Frame(const Matrix& m, const RGB& col, const RGB& col2)
 {
     SetupFrame f;
@@ -142,8 +161,12 @@ Setup MakeExample(const Example& ex)
     setup.frames.push_back(Frame(MatMul(p, q), {1.0, 1.0, 0.0}, {1.0, 1.0, 0.0}));
     double area = 0.0;
     double floored = 0.0;
-    for (const Affine& f : ex.maps) {
-        setup.frames.push_back(Frame(MatMul(p, MatMul(ToMatrix(f), q)), {1.0, 1.0, 1.0}, {0.0, 1.0, 1.0}));
+    const int n = static_cast<int>(ex.maps.size());
+    for (int i = 0; i < n; ++i) {
+        const Affine& f = ex.maps[static_cast<std::size_t>(i)];
+        // Colours that tell the maps apart in the walk's frame colours; every
+        // channel keeps some weight, so the image-based picture stays whole.
+        setup.frames.push_back(Frame(MatMul(p, MatMul(ToMatrix(f), q)), ExampleColour(i, n), {0.0, 1.0, 1.0}));
         area += Area(f);
         floored += std::max(Area(f), kAreaFloor);
     }
