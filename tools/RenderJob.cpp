@@ -175,7 +175,9 @@ QString RunRender(const RenderOptions& options, int* exitCode)
     // The walk's look: the file's, with the command line's overrides; refused
     // before anything is allocated when its sums would not fit.
     const WalkLook look = LookWith(options, setup ? setup->walk : WalkLook{});
-    if (QString refused = WalkLookProblem(options, look); !refused.isEmpty()) {
+    constexpr int kDefaultSetMaps = 3;
+    const int nmaps = setup ? static_cast<int>(setup->frames.size()) - 1 : kDefaultSetMaps;
+    if (QString refused = WalkLookProblem(options, look, nmaps); !refused.isEmpty()) {
         if (exitCode)
             *exitCode = 2;
         return refused;

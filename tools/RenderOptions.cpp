@@ -50,9 +50,10 @@ struct Options {
     QCommandLineOption supersample{
         QStringLiteral("supersample"),
         QStringLiteral("Walk: count at S times the size each way and average, S from 1 to 4. The walk's sums "
-                       "take (size * S)^2 * 4 bytes in grey, * 32 in frame colours, per thread, at most "
-                       "4 GiB in all: a walk whose one thread needs more is refused (frame colours: "
-                       "size * S up to 11585). Default: the set-up file's."),
+                       "take (size * S)^2 * 4 bytes per thread and one more set for the total in grey; in "
+                       "frame colours 4 bytes a map instead (32 bytes and no total above 16 maps). They are "
+                       "bounded by 4 GiB in all: fewer threads run where they are tight, and a walk whose one "
+                       "thread does not fit is refused. Default: the set-up file's."),
         QStringLiteral("S")};
     QCommandLineOption saveSetup{QStringLiteral("save-setup"),
                                  QStringLiteral("Write the set-up, as loaded, to FILE before drawing."),
@@ -264,15 +265,15 @@ WalkLook LookWith(const RenderOptions& options, WalkLook look)
     return look;
 }
 
-QString WalkLookProblem(const RenderOptions& options, const WalkLook& look)
+QString WalkLookProblem(const RenderOptions& options, const WalkLook& look, int nmaps)
 {
-    if (options.method != RenderMethod::Walk || WalkFits(options.size, look))
+    if (options.method != RenderMethod::Walk || WalkFits(options.size, look, nmaps))
         return {};
-    const double gib = static_cast<double>(WalkThreadBytes(options.size, look)) / double(1 << 30);
+    const double gib = static_cast<double>(WalkLeastBytes(options.size, look, nmaps)) / double(1 << 30);
     return QStringLiteral("--supersample %1 at --size %2 in %3 needs %4 GiB of walk sums, above the bound of %5 GiB")
         .arg(look.supersample)
         .arg(options.size)
         .arg(look.colour == WalkColour::Frames ? QStringLiteral("frame colours") : QStringLiteral("grey"))
-        .arg(gib * (look.colour == WalkColour::Frames ? 1 : 2), 0, 'f', 1)
+        .arg(gib, 0, 'f', 1)
         .arg(kWalkMemoryBound >> 30);
 }

@@ -56,9 +56,9 @@ struct RenderOptions {
 // `look` with the options' overrides.
 WalkLook LookWith(const RenderOptions& options, WalkLook look);
 
-// Empty when a walk of `look` at the options' size fits the memory bound;
-// otherwise the one-line refusal.
-QString WalkLookProblem(const RenderOptions& options, const WalkLook& look);
+// Empty when a walk of `look` over `nmaps` maps at the options' size fits
+// the memory bound; otherwise the one-line refusal.
+QString WalkLookProblem(const RenderOptions& options, const WalkLook& look, int nmaps);
 
 struct ParsedCommandLine {
     std::optional<RenderOptions> options; // set when the tool should render

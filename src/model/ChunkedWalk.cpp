@@ -253,6 +253,9 @@ bool RunChunkedWalk(const WalkSetup& s, Generator& gen, long long n, const WalkO
 template bool RunChunkedWalk<HitAccumulator>(const WalkSetup&, Generator&, long long, const WalkOptions&,
                                              const WalkControl&, HitAccumulator&, std::vector<ChunkRecord>&,
                                              WalkStats&);
+template bool RunChunkedWalk<MapPlaneAccumulator>(const WalkSetup&, Generator&, long long, const WalkOptions&,
+                                                  const WalkControl&, MapPlaneAccumulator&,
+                                                  std::vector<ChunkRecord>&, WalkStats&);
 template bool RunChunkedWalk<ColourAccumulator>(const WalkSetup&, Generator&, long long, const WalkOptions&,
                                                 const WalkControl&, ColourAccumulator&, std::vector<ChunkRecord>&,
                                                 WalkStats&);

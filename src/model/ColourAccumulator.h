@@ -1,7 +1,15 @@
-// The frame-colour walk's sums: per pixel, its count and the sums of the
-// chosen maps' colours, all exact integers so that a point can be taken back
-// exactly (a chunk walked from a wrong guess is undone point by point, see
-// ChunkedWalk.h).
+// The frame-colour walk's sums, exact integers so that a point can be taken
+// back exactly (a chunk walked from a wrong guess is undone point by point,
+// see ChunkedWalk.h). Two forms:
+//
+// - Sets of up to kMaxPlaneMaps maps: a count per map and pixel (one plane of
+//   counts per map, each with its own discard slot). A point costs what a
+//   grey point costs, one 32-bit increment, and the colours are summed when
+//   the picture is made. The planes take more memory than one set of
+//   counts, but a map's points fall in its own part of the picture, so the
+//   cache lines a walk touches are about the grey walk's. The planes fold and saturate as the grey counts do
+//   (MapPlaneAccumulator is a HitAccumulator over all planes).
+// - Larger sets: the colour sums below.
 //
 // A pixel holds four 64-bit words, count, red, green, blue (32 bytes, so
 // one point touches one cache line); a map's colour is four words, 1 and its
@@ -11,6 +19,8 @@
 // into scratch buffers kept from walk to walk, added into the total after
 // each segment.
 #pragma once
+
+#include "ChunkedWalk.h"
 
 #include <cstdint>
 #include <span>
@@ -37,6 +47,32 @@ struct ColourSink {
         for (int i = 0; i < kColourWords; ++i)
             p[i] -= c[i];
     }
+};
+
+// The hit sink of the per-map counts: plane `map` starts at map · stride.
+struct MapPlaneCounter {
+    std::uint32_t* counts;
+    std::uint32_t stride; // R·R + 1
+
+    void Add(std::uint32_t pixel, std::uint32_t map) { ++counts[std::size_t{map} * stride + pixel]; }
+    void Remove(std::uint32_t pixel, std::uint32_t map) { --counts[std::size_t{map} * stride + pixel]; }
+};
+
+// The grey walk's accumulation over all the planes at once.
+class MapPlaneAccumulator : public HitAccumulator {
+public:
+    using Sink = MapPlaneCounter;
+
+    // The total: nmaps planes of `stride` counts, all zero.
+    void Attach(std::vector<std::uint32_t>* total, std::uint32_t stride)
+    {
+        HitAccumulator::Attach(total);
+        stride_ = stride;
+    }
+    Sink SinkFor(int thread) { return {HitAccumulator::SinkFor(thread).counts, stride_}; }
+
+private:
+    std::uint32_t stride_ = 0;
 };
 
 // The accumulation policy of RunChunkedWalk for ColourSink.

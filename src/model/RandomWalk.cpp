@@ -29,7 +29,7 @@ RandomWalk::RandomWalk(int resolution)
 
 void RandomWalk::SetLook(const WalkLook& look)
 {
-    assert(WalkLookValid(look) && WalkFits(resolution_, look) && "RandomWalk::SetLook: look out of range");
+    assert(WalkLookValid(look) && "RandomWalk::SetLook: look out of range");
     if (look.supersample == look_.supersample && look.colour == look_.colour) {
         look_ = look;
         return;
@@ -37,28 +37,34 @@ void RandomWalk::SetLook(const WalkLook& look)
     look_ = look;
     // The other look's scratch goes first, so that memory follows the bound.
     hits_ = {};
+    mapCounts_ = {};
     colourSums_ = {};
     accumulator_ = HitAccumulator{};
+    planeAccumulator_ = MapPlaneAccumulator{};
     colourAccumulator_ = ColourAccumulator{};
+    nmaps_ = 0;
     const std::size_t sub = static_cast<std::size_t>(WalkResolution());
-    const bool colour = look.colour == WalkColour::Frames;
-    hits_.resize(colour ? 1 : sub * sub + 1);
-    colourSums_.resize(colour ? (sub * sub + 1) * kColourWords : 0);
+    // Frame colours allocate at the walk, when the number of maps is known.
+    hits_.resize(look.colour == WalkColour::Frames ? 1 : sub * sub + 1);
 }
 
 void RandomWalk::ClearHits()
 {
     std::fill(hits_.begin(), hits_.end(), 0u);
+    std::fill(mapCounts_.begin(), mapCounts_.end(), 0u);
     std::fill(colourSums_.begin(), colourSums_.end(), 0u);
 }
 
 long long RandomWalk::Run(Model& model, Generator& gen, long long npoints, const WalkControl& control)
 {
     ComputeWalkProbs(model);
+    const int nmaps = model.nframes - 1;
+    assert(WalkFits(resolution_, look_, std::max(nmaps, 0)) && "RandomWalk::Run: the look's sums exceed the bound");
+    if (look_.colour == WalkColour::Frames)
+        PrepareColourSums(std::max(nmaps, 0));
     ClearHits();
     stats_ = {};
     const long long n = std::max(npoints, 1LL);
-    const int nmaps = model.nframes - 1;
     if (nmaps < 1)
         return n; // nothing to choose from: the picture stays black
 
@@ -78,7 +84,7 @@ long long RandomWalk::Run(Model& model, Generator& gen, long long npoints, const
     setup.size = static_cast<double>(WalkResolution());
     WalkOptions options = options_;
     const int wanted = options.threads > 0 ? options.threads : HardwareThreads();
-    options.threads = WalkThreadsThatFit(resolution_, look_, wanted);
+    options.threads = WalkThreadsThatFit(resolution_, look_, nmaps, wanted);
     bool done = false;
     if (look_.colour == WalkColour::Frames) {
         mapColours_.resize(static_cast<std::size_t>(nmaps) * kColourWords);
@@ -91,8 +97,13 @@ long long RandomWalk::Run(Model& model, Generator& gen, long long npoints, const
             m[2] = (c >> 8) & 255u;
             m[3] = (c >> 16) & 255u;
         }
-        colourAccumulator_.Attach(&colourSums_, mapColours_.data());
-        done = RunChunkedWalk(setup, gen, n, options, control, colourAccumulator_, chunks_, stats_);
+        if (nmaps <= kMaxPlaneMaps) {
+            planeAccumulator_.Attach(&mapCounts_, setup.res * setup.res + 1);
+            done = RunChunkedWalk(setup, gen, n, options, control, planeAccumulator_, chunks_, stats_);
+        } else {
+            colourAccumulator_.Attach(&colourSums_, mapColours_.data());
+            done = RunChunkedWalk(setup, gen, n, options, control, colourAccumulator_, chunks_, stats_);
+        }
     } else {
         accumulator_.Attach(&hits_);
         done = RunChunkedWalk(setup, gen, n, options, control, accumulator_, chunks_, stats_);
@@ -105,10 +116,50 @@ std::uint32_t RandomWalk::ToGrey(int white)
     return CountsToGrey(Hits(), white, pix_);
 }
 
+void RandomWalk::PrepareColourSums(int nmaps)
+{
+    // One form at a time: the other's memory goes before this one's comes.
+    const std::size_t pixels = static_cast<std::size_t>(WalkResolution()) * static_cast<std::size_t>(WalkResolution()) + 1;
+    if (nmaps <= kMaxPlaneMaps) {
+        colourSums_ = {};
+        colourAccumulator_ = ColourAccumulator{};
+        if (nmaps != nmaps_)
+            mapCounts_ = {};
+        mapCounts_.resize(pixels * static_cast<std::size_t>(std::max(nmaps, 1)));
+    } else {
+        mapCounts_ = {};
+        planeAccumulator_ = MapPlaneAccumulator{};
+        colourSums_.resize(pixels * kColourWords);
+    }
+    nmaps_ = nmaps;
+}
+
+ColourSum RandomWalk::ColourSums(std::size_t i) const
+{
+    if (nmaps_ > kMaxPlaneMaps) {
+        const std::uint64_t* p = &colourSums_[i * kColourWords];
+        return {p[0], p[1], p[2], p[3]};
+    }
+    ColourSum sum{};
+    const std::size_t stride = static_cast<std::size_t>(WalkResolution()) * static_cast<std::size_t>(WalkResolution()) + 1;
+    for (int k = 0; k < nmaps_; ++k) {
+        const std::uint64_t count = mapCounts_[static_cast<std::size_t>(k) * stride + i];
+        const std::uint64_t* colour = &mapColours_[static_cast<std::size_t>(k) * kColourWords];
+        for (int c = 0; c < kColourWords; ++c)
+            sum[c] += count * colour[c];
+    }
+    return sum;
+}
+
 std::uint64_t RandomWalk::ToPicture(int white)
 {
-    if (look_.colour == WalkColour::Frames)
-        return ShadeColourSums(colourSums_, resolution_, look_, white, pix_);
+    if (look_.colour == WalkColour::Frames) {
+        if (nmaps_ == 0) { // no walk yet, or no maps: black
+            std::fill(pix_.begin(), pix_.end(), std::uint8_t{0});
+            return 0;
+        }
+        return ShadeColour(resolution_, look_, white, pix_, [this](std::size_t i) { return ColourSums(i); });
+    }
     return ShadeCounts(Hits(), resolution_, look_, white, pix_);
 }
 

@@ -31,6 +31,7 @@
 #include "MapChooser.h"
 #include "Model.h"
 #include "WalkLook.h"
+#include "WalkShading.h"
 
 #include <cstdint>
 #include <span>
@@ -47,8 +48,9 @@ public:
     // The resolution the walk counts at: Resolution() · the supersampling.
     int WalkResolution() const { return resolution_ * look_.supersample; }
 
-    // The look of the next walks. REQUIRES: WalkLookValid(look) and
-    // WalkFits(Resolution(), look). Scratch of another look is released.
+    // The look of the next walks. REQUIRES: WalkLookValid(look), and
+    // WalkFits(Resolution(), look, maps) for the sets it walks. Scratch of
+    // another look is released.
     void SetLook(const WalkLook& look);
     const WalkLook& Look() const { return look_; }
 
@@ -68,7 +70,7 @@ public:
     void ClearHits();
 
     // Hit counts, WalkResolution() rows of WalkResolution() counts, row 0 the
-    // bottom; empty in frame colours, whose counts are in ColourSums().
+    // bottom; empty in frame colours, whose counts are in ColourSums(i).
     // A count stops at 2^32 − 1 (more than 4·10^9 hits on one pixel): such a
     // pixel stays the brightest.
     std::span<const std::uint32_t> Hits() const { return {hits_.data(), hits_.size() - 1}; }
@@ -89,20 +91,29 @@ public:
     // Returns the largest count of a (sub-)pixel.
     std::uint64_t ToPicture(int white);
 
-    // Frame colours: kColourWords words a sub-pixel (count, red, green, blue),
-    // row 0 the bottom, then the discard slot; empty in grey.
-    std::span<const std::uint64_t> ColourSums() const { return colourSums_; }
+    // Frame colours: sub-pixel i's count and colour sums after the last walk
+    // (i = row · WalkResolution() + column, row 0 the bottom). REQUIRES:
+    // frame colours.
+    ColourSum ColourSums(std::size_t i) const;
 
     // The picture of the last ToGrey or ToPicture: 3 bytes (R, G, B) a pixel, rows
     // packed without gaps, the bottom row first, as glDrawPixels takes it.
     std::span<const std::uint8_t> Pixels() const { return pix_; }
 
 private:
+    // Sizes the frame colours' sums for a set of `nmaps` maps.
+    void PrepareColourSums(int nmaps);
+
     int resolution_;
     WalkLook look_;
     std::vector<std::uint32_t> hits_; // the last one is the walk's discard slot
+    // Frame colours: per-map counts (planes) for sets of up to kMaxPlaneMaps
+    // maps, the colour sums for larger ones; the form of the last walk.
+    int nmaps_ = 0;
+    std::vector<std::uint32_t> mapCounts_;
     std::vector<std::uint64_t> colourSums_;
-    std::vector<std::uint64_t> mapColours_;
+    std::vector<std::uint64_t> mapColours_; // kColourWords a map: 1, red, green, blue
+    MapPlaneAccumulator planeAccumulator_;
     ColourAccumulator colourAccumulator_;
     std::vector<std::uint8_t> pix_;
     std::vector<double> probs_;

@@ -17,9 +17,11 @@
 //   resolution in each direction, and each picture pixel is the mean of its
 //   S × S sub-pixels' colours (a box filter).
 //
-// Memory: the walk's sums take 4 bytes a sub-pixel in grey and 32 in frame
-// colours, for every thread that walks (see WalkMemory). A walk whose one
-// thread alone would need more than kWalkMemoryBound is refused by its
+// Memory: the walk's sums take, per sub-pixel and thread, 4 bytes in grey;
+// in frame colours 4 bytes a map for sets of up to 16 maps (a count per map)
+// and 32 bytes above that (a count and three colour sums). Grey and the
+// per-map counts keep one more such buffer, the total, beside the threads'.
+// A walk whose single thread does not fit kWalkMemoryBound is refused by its
 // callers (WalkFits); otherwise the walk runs on as many threads as fit.
 #pragma once
 
@@ -51,14 +53,19 @@ bool WalkLookValid(const WalkLook& look);
 // The bound on the walk's sums, all threads together: 4 GiB.
 constexpr std::uint64_t kWalkMemoryBound = std::uint64_t{4} << 30;
 
-// Bytes of sums one thread keeps for a picture of `resolution` pixels a side
-// in `look` (the sub-pixels, resolution · S a side, plus a discard slot).
-std::uint64_t WalkThreadBytes(int resolution, const WalkLook& look);
+// Frame colours count per map (4 bytes a map) up to this many maps.
+constexpr int kMaxPlaneMaps = 16;
 
-// Whether a walk of that picture fits in kWalkMemoryBound on one thread (the
-// grey walk's long walks keep a total beside the thread's counts: two).
-bool WalkFits(int resolution, const WalkLook& look);
+// Bytes of sums one thread keeps for a picture of `resolution` pixels a side
+// in `look`, for a set of `nmaps` maps (the sub-pixels, resolution · S a
+// side, plus a discard slot).
+std::uint64_t WalkThreadBytes(int resolution, const WalkLook& look, int nmaps);
+
+// The bytes a walk on one thread keeps (with the total where there is one),
+// and whether they fit in kWalkMemoryBound.
+std::uint64_t WalkLeastBytes(int resolution, const WalkLook& look, int nmaps);
+bool WalkFits(int resolution, const WalkLook& look, int nmaps);
 
 // How many of `wanted` threads fit in the bound (at least 1; the caller has
 // checked WalkFits).
-int WalkThreadsThatFit(int resolution, const WalkLook& look, int wanted);
+int WalkThreadsThatFit(int resolution, const WalkLook& look, int nmaps, int wanted);

@@ -33,24 +33,15 @@ std::uint8_t Byte(double v)
     return v < 255.0 ? static_cast<std::uint8_t>(std::nearbyint(v)) : 255;
 }
 
-// Levels of the small counts, which are nearly all of them, computed once.
-class LevelTable {
-public:
-    LevelTable(const WalkLook& look, int white) : curve_(look, white)
-    {
-        const std::uint64_t n = std::min<std::uint64_t>(static_cast<std::uint64_t>(std::max(white, 1)), 1u << 16);
-        table_.resize(n);
-        for (std::uint64_t c = 0; c < n; ++c)
-            table_[c] = curve_.Level(c);
-    }
-    double operator()(std::uint64_t count) const { return count < table_.size() ? table_[count] : curve_.Level(count); }
-
-private:
-    ToneCurve curve_;
-    std::vector<double> table_;
-};
-
 } // namespace
+
+LevelTable::LevelTable(const WalkLook& look, int white) : curve_(look, white)
+{
+    const std::uint64_t n = std::min<std::uint64_t>(static_cast<std::uint64_t>(std::max(white, 1)), 1u << 16);
+    table_.resize(n);
+    for (std::uint64_t c = 0; c < n; ++c)
+        table_[c] = curve_.Level(c);
+}
 
 std::uint64_t ShadeCounts(std::span<const std::uint32_t> counts, int resolution, const WalkLook& look, int white,
                           std::span<std::uint8_t> pix)
@@ -88,36 +79,11 @@ std::uint64_t ShadeCounts(std::span<const std::uint32_t> counts, int resolution,
 std::uint64_t ShadeColourSums(std::span<const std::uint64_t> sums, int resolution, const WalkLook& look, int white,
                               std::span<std::uint8_t> pix)
 {
-    const std::size_t r = static_cast<std::size_t>(resolution);
-    const std::size_t s = static_cast<std::size_t>(look.supersample);
-    const std::size_t sub = r * s;
+    [[maybe_unused]] const std::size_t r = static_cast<std::size_t>(resolution);
+    [[maybe_unused]] const std::size_t sub = r * static_cast<std::size_t>(look.supersample);
     assert(sums.size() >= sub * sub * kColourWords && pix.size() == r * r * 3 && "ShadeColourSums: sizes");
-
-    const LevelTable level(look, white);
-    const double area = static_cast<double>(s * s);
-    std::uint64_t mx = 0;
-    for (std::size_t row = 0; row < r; ++row) {
-        for (std::size_t col = 0; col < r; ++col) {
-            double rgb[3] = {0.0, 0.0, 0.0};
-            for (std::size_t i = 0; i < s; ++i) {
-                const std::uint64_t* p = sums.data() + ((row * s + i) * sub + col * s) * kColourWords;
-                for (std::size_t j = 0; j < s; ++j, p += kColourWords) {
-                    const std::uint64_t count = p[0];
-                    if (count == 0)
-                        continue;
-                    mx = std::max(mx, count);
-                    const double l = level(count);
-                    const double n = static_cast<double>(count);
-                    // (sum / count) / 255 is exactly 1 for a full channel, so
-                    // one map's colour comes out as its own bytes.
-                    for (int c = 0; c < 3; ++c)
-                        rgb[c] += l * ((static_cast<double>(p[1 + c]) / n) / 255.0);
-                }
-            }
-            std::uint8_t* out = pix.data() + (row * r + col) * 3;
-            for (int c = 0; c < 3; ++c)
-                out[c] = Byte(rgb[c] / area);
-        }
-    }
-    return mx;
+    return ShadeColour(resolution, look, white, pix, [&](std::size_t i) {
+        const std::uint64_t* p = sums.data() + i * kColourWords;
+        return ColourSum{p[0], p[1], p[2], p[3]};
+    });
 }

@@ -50,6 +50,22 @@ std::unique_ptr<Model> ColouredDefaultSet()
     return model;
 }
 
+// n maps, each a contraction by `scale` (or, above 1, an expansion that the
+// first map, a constant, pulls back) towards a point of a ring, each in a
+// colour of its own.
+std::unique_ptr<Model> Ring(int n, double scale = 0.4)
+{
+    std::vector<ColouredMap> maps;
+    for (int k = 0; k < n; ++k) {
+        const double a = 6.283185307179586 * k / n;
+        const double cx = 0.5 + 0.4 * std::cos(a), cy = 0.5 + 0.4 * std::sin(a);
+        const double s = k == 0 ? 0.0 : scale;
+        maps.push_back({{s, 0, (1 - s) * cx, 0, s, (1 - s) * cy},
+                        {k / (n - 1.0), 1.0 - k / (n - 1.0), (k % 3) / 2.0}});
+    }
+    return SetOf(maps);
+}
+
 WalkLook Look(WalkColour colour, WalkTone tone = WalkTone::Linear, double gamma = 1.0, int supersample = 1)
 {
     WalkLook look;
@@ -137,6 +153,7 @@ TEST(WalkLook, FrameColoursAreSummedExactlyInEveryLayout)
 {
     // The expanding set makes most guessed chunks wrong, so their sums are
     // taken back point by point; the counts must match the grey walk's too.
+    // Sets of up to 16 maps count per map, larger ones sum colours: both.
     struct Case {
         const char* name;
         std::unique_ptr<Model> model;
@@ -146,6 +163,9 @@ TEST(WalkLook, FrameColoursAreSummedExactlyInEveryLayout)
         {"default set, coloured", ColouredDefaultSet(), 200003},
         {"expanding with a pull-back",
          SetOf({{{3, 0, 0, 0, 3, 0}, {0.9, 0.1, 0.5}}, {{0, 0, 0.5, 0, 0, 0.5}, {0.2, 1.0, 0.7}}}), 50000},
+        {"sixteen maps", Ring(16), 200003},
+        {"twenty maps", Ring(20), 200003},
+        {"twenty maps, expanding", Ring(20, 3.0), 50000},
     };
     WalkOptions scalar;
     scalar.threads = 1;
@@ -174,11 +194,13 @@ TEST(WalkLook, FrameColoursAreSummedExactlyInEveryLayout)
             g.seed = 99;
             EXPECT_EQ(walk.Run(*c.model, g, c.points), c.points);
             EXPECT_EQ(g.seed, gg.seed);
-            ASSERT_EQ(walk.ColourSums().size(), ref.size() + 4);
-            EXPECT_TRUE(std::equal(ref.begin(), ref.end(), walk.ColourSums().begin()));
-            long long countsDiffer = 0;
-            for (std::size_t i = 0; i < grey.Hits().size(); ++i)
-                countsDiffer += walk.ColourSums()[i * 4] != grey.Hits()[i];
+            long long sumsDiffer = 0, countsDiffer = 0;
+            for (std::size_t i = 0; i < grey.Hits().size(); ++i) {
+                const ColourSum s = walk.ColourSums(i);
+                sumsDiffer += !std::equal(s.begin(), s.end(), ref.begin() + static_cast<std::ptrdiff_t>(4 * i));
+                countsDiffer += s[0] != grey.Hits()[i];
+            }
+            EXPECT_EQ(sumsDiffer, 0);
             EXPECT_EQ(countsDiffer, 0);
         }
     }
@@ -219,7 +241,7 @@ TEST(WalkLook, TwoEqualMapsOverThePixelGiveTheMeanColour)
     Generator g;
     walk.Run(*model, g, 100020);
     ASSERT_EQ(walk.ToPicture(10), 100000u);
-    const std::uint64_t* s = walk.ColourSums().data() + (256 * 512 + 256) * 4;
+    const ColourSum s = walk.ColourSums(256 * 512 + 256);
     EXPECT_EQ(s[1] + s[3], 255u * 100000u);
     EXPECT_NEAR(static_cast<double>(s[1]) / (255.0 * 100000), 0.5, 0.01);
     const std::uint8_t* p = walk.Pixels().data() + (256 * 512 + 256) * 3;
@@ -299,21 +321,38 @@ TEST(WalkLook, SupersamplingAveragesEachPixelsSubPixels)
 
 TEST(WalkLook, MemoryBound)
 {
-    // Frame colours at 4096 · 4 = 16384 a side would need 8 GiB for one thread.
-    EXPECT_FALSE(WalkFits(4096, Look(WalkColour::Frames, WalkTone::Linear, 1.0, 4)));
-    EXPECT_TRUE(WalkFits(2896, Look(WalkColour::Frames, WalkTone::Linear, 1.0, 4)));
-    EXPECT_FALSE(WalkFits(2897, Look(WalkColour::Frames, WalkTone::Linear, 1.0, 4)));
-    EXPECT_TRUE(WalkFits(4096, Look(WalkColour::Grey, WalkTone::Linear, 1.0, 4)));
-    EXPECT_TRUE(WalkFits(16384, WalkLook{}));
+    const WalkLook colour4 = Look(WalkColour::Frames, WalkTone::Linear, 1.0, 4);
+    // Frame colours at 4096 · 4 = 16384 a side: 3 maps need 3 GiB a thread
+    // and as much for the total; 20 maps 8 GiB (colour sums, no total).
+    EXPECT_FALSE(WalkFits(4096, colour4, 3));
+    EXPECT_FALSE(WalkFits(4096, colour4, 20));
+    EXPECT_EQ(WalkLeastBytes(4096, colour4, 3), 2 * 12 * (16384ull * 16384 + 1));
+    // The largest that fit: 32 bytes a sub-pixel once (2896 · 4 = 11584),
+    // 8 maps 2 · 32 bytes (2047 · 4 = 8188), 16 maps 2 · 64 bytes
+    // (1448 · 4 = 5792), grey 2 · 4 bytes.
+    EXPECT_TRUE(WalkFits(2896, colour4, 20));
+    EXPECT_FALSE(WalkFits(2897, colour4, 20));
+    EXPECT_TRUE(WalkFits(2047, colour4, 8));
+    EXPECT_FALSE(WalkFits(2048, colour4, 8));
+    EXPECT_TRUE(WalkFits(1448, colour4, 16));
+    EXPECT_FALSE(WalkFits(1449, colour4, 16));
+    EXPECT_TRUE(WalkFits(4096, Look(WalkColour::Grey, WalkTone::Linear, 1.0, 4), 1000));
+    EXPECT_TRUE(WalkFits(16384, WalkLook{}, 3));
     // Threads are fewer where their sums would not fit, never none.
-    EXPECT_EQ(WalkThreadsThatFit(512, WalkLook{}, 8), 8);
-    EXPECT_EQ(WalkThreadsThatFit(8192, Look(WalkColour::Frames), 8), 1);
-    EXPECT_EQ(WalkThreadsThatFit(4096, Look(WalkColour::Frames), 8), 7);
-    EXPECT_EQ(WalkThreadsThatFit(16384, WalkLook{}, 8), 2);
-    for (const WalkLook& look : {Look(WalkColour::Frames, WalkTone::Linear, 1.0, 4), WalkLook{}})
-        for (int res : {512, 2048, 2896})
-            EXPECT_LE(WalkThreadBytes(res, look) * static_cast<std::uint64_t>(WalkThreadsThatFit(res, look, 64)),
-                      kWalkMemoryBound);
+    EXPECT_EQ(WalkThreadsThatFit(512, WalkLook{}, 3, 8), 8);
+    EXPECT_EQ(WalkThreadsThatFit(8192, Look(WalkColour::Frames), 20, 8), 1);
+    EXPECT_EQ(WalkThreadsThatFit(4096, Look(WalkColour::Frames), 20, 8), 7);
+    EXPECT_EQ(WalkThreadsThatFit(4096, Look(WalkColour::Frames), 4, 8), 8);
+    EXPECT_EQ(WalkThreadsThatFit(16384, WalkLook{}, 3, 8), 2);
+    for (const WalkLook& look : {colour4, WalkLook{}})
+        for (const int nmaps : {1, 8, 16, 17})
+            for (int res : {512, 2047, 2896})
+                if (WalkFits(res, look, nmaps)) {
+                    EXPECT_LE(WalkThreadBytes(res, look, nmaps) *
+                                  static_cast<std::uint64_t>(WalkThreadsThatFit(res, look, nmaps, 64) +
+                                                             (nmaps <= 16 || look.colour == WalkColour::Grey)),
+                              kWalkMemoryBound);
+                }
 }
 
 TEST(WalkLook, RangesOfTheOptions)
