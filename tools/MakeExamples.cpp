@@ -9,8 +9,8 @@
 // frames are the copies of the attractor's box, so the maps the program
 // derives (frame · base inverse) are the f_i carried into the unit square.
 //
-// Each map's frame gets a colour of its own (MapColour), as imported .ifs
-// entries do, so the walk in frame colours tells the maps apart.
+// Each map's frame gets a colour of its own (ExampleColour), so the walk in
+// frame colours tells the maps apart.
 //
 // Brightness: in the "density" weight mode a copy's weight uses the map's
 // area raised to a floor of 0.1, so a set with small maps loses light at
@@ -19,7 +19,6 @@
 // attractor with no area by a further factor of the example's own.
 #include "io/Setup.h"
 #include "io/SetupWriter.h"
-#include "model/AttractorFit.h"
 #include "model/Matrix.h"
 
 #include <algorithm>
@@ -35,7 +34,6 @@ namespace {
 
 constexpr double kMargin = 0.05;
 constexpr double kAreaFloor = 0.1; // the weights' floor in "density" mode
-constexpr double kPaleness = 2.0 / 3.0; // of MapColour's distance from white
 
 // x' = a x + b y + c, y' = d x + e y + f
 struct Affine {
@@ -125,18 +123,16 @@ std::array<double, 4> BoundingBox(const std::vector<Affine>& maps)
     return box;
 }
 
-// MapColour's hues, paler: every channel at least 0.6 of the brightest. The
-// image-based step weighs each channel by the maps' shares of it, so vivid
-// colours would make each channel's picture a differently weighted copy of
-// the attractor (parts of it fading); pale ones keep it close to the white
-// picture while the walk's frame colours still tell the maps apart.
+// Colours that tell the maps apart in the walk's frame colours: red full for
+// every map, green and blue round a circle (each 0.4 .. 1). The image-based
+// step weighs each channel by the maps' shares of it, so a channel that
+// differs from map to map shows a differently weighted picture of the
+// attractor; the red channel, alike for all maps, stays the white set's
+// picture, so the whole attractor shows in it, and green and blue tint it.
 RGB ExampleColour(int index, int count)
 {
-    const RGB vivid = MapColour(index, count); // channels 0.4 .. 1
-    RGB pale{};
-    for (int c = 0; c < 3; ++c)
-        pale[c] = 1.0 - (1.0 - vivid[c]) * kPaleness;
-    return pale;
+    const double turn = 2.0 * std::numbers::pi * static_cast<double>(index) / std::max(count, 1);
+    return {1.0, 0.7 + 0.3 * std::cos(turn), 0.7 - 0.3 * std::sin(turn)};
 }
 
 SetupFrame Frame(const Matrix& m, const RGB& col, const RGB& col2)
@@ -164,8 +160,6 @@ Setup MakeExample(const Example& ex)
     const int n = static_cast<int>(ex.maps.size());
     for (int i = 0; i < n; ++i) {
         const Affine& f = ex.maps[static_cast<std::size_t>(i)];
-        // Colours that tell the maps apart in the walk's frame colours; every
-        // channel keeps some weight, so the image-based picture stays whole.
         setup.frames.push_back(Frame(MatMul(p, MatMul(ToMatrix(f), q)), ExampleColour(i, n), {0.0, 1.0, 1.0}));
         area += Area(f);
         floored += std::max(Area(f), kAreaFloor);

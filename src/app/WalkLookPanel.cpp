@@ -4,14 +4,13 @@
 #include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QSpinBox>
 
 TWalkLookPanel::TWalkLookPanel(QWidget* parent)
     : QWidget(parent),
       colour_(new QComboBox),
       tone_(new QComboBox),
       gamma_(new QDoubleSpinBox),
-      supersample_(new QSpinBox)
+      supersample_(new QComboBox)
 {
     colour_->setObjectName(QStringLiteral("cbwalkcolour"));
     colour_->addItems({tr("Grey"), tr("Frame colours")});
@@ -27,9 +26,10 @@ TWalkLookPanel::TWalkLookPanel(QWidget* parent)
     gamma_->setSingleStep(0.1);
     gamma_->setValue(1.0);
     gamma_->setToolTip(tr("Brightness to the power 1 / gamma: above 1 lifts the dim parts."));
-    supersample_->setObjectName(QStringLiteral("udsupersample"));
-    supersample_->setRange(1, kMaxSupersample);
-    supersample_->setPrefix(QStringLiteral("%1 ").arg(QChar(0x00D7)));
+    supersample_->setObjectName(QStringLiteral("cbsupersample"));
+    supersample_->addItem(tr("Off"));
+    for (int s = 2; s <= kMaxSupersample; ++s)
+        supersample_->addItem(QStringLiteral("%1 %2 %1").arg(s).arg(QChar(0x00D7)));
     supersample_->setToolTip(tr("Counts at this many times the picture's resolution each way and averages, "
                                 "for smooth edges; each step costs memory and time."));
 
@@ -58,7 +58,7 @@ TWalkLookPanel::TWalkLookPanel(QWidget* parent)
             exactGamma_ = g;
         Edited();
     });
-    connect(supersample_, &QSpinBox::valueChanged, this, &TWalkLookPanel::Edited);
+    connect(supersample_, &QComboBox::currentIndexChanged, this, &TWalkLookPanel::Edited);
 }
 
 WalkLook TWalkLookPanel::Look() const
@@ -67,7 +67,7 @@ WalkLook TWalkLookPanel::Look() const
     look.colour = colour_->currentIndex() == 1 ? WalkColour::Frames : WalkColour::Grey;
     look.tone = tone_->currentIndex() == 1 ? WalkTone::Logarithmic : WalkTone::Linear;
     look.gamma = exactGamma_;
-    look.supersample = supersample_->value();
+    look.supersample = supersample_->currentIndex() + 1;
     return look;
 }
 
@@ -77,7 +77,7 @@ void TWalkLookPanel::ShowLook(const WalkLook& look)
     colour_->setCurrentIndex(look.colour == WalkColour::Frames ? 1 : 0);
     tone_->setCurrentIndex(look.tone == WalkTone::Logarithmic ? 1 : 0);
     gamma_->setValue(look.gamma);
-    supersample_->setValue(look.supersample);
+    supersample_->setCurrentIndex(look.supersample - 1);
     exactGamma_ = look.gamma;
     showing_ = false;
 }

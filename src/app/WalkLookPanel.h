@@ -15,7 +15,6 @@
 
 class QComboBox;
 class QDoubleSpinBox;
-class QSpinBox;
 
 class TWalkLookPanel : public QWidget {
     Q_OBJECT
@@ -37,7 +36,7 @@ private:
     QComboBox* colour_;
     QComboBox* tone_;
     QDoubleSpinBox* gamma_;
-    QSpinBox* supersample_;
+    QComboBox* supersample_; // item i: S = i + 1
     double exactGamma_ = 1.0;
     bool showing_ = false;
 };
