@@ -402,7 +402,7 @@ QWidget* TForm1::BuildOtherPage()
     walk->setColumnStretch(3, 1);
 
     walkLook = Named(new TWalkLookPanel, "walkLook");
-    walk->addWidget(walkLook, 3, 0, 1, 4);
+    walk->addWidget(walkLook, 4, 0, 1, 4);
 
     auto* panels = new QVBoxLayout;
     panels->addWidget(Panel3);

@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 #include <QDoubleSpinBox>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 
 TWalkLookPanel::TWalkLookPanel(QWidget* parent)
@@ -13,43 +13,45 @@ TWalkLookPanel::TWalkLookPanel(QWidget* parent)
       supersample_(new QComboBox)
 {
     colour_->setObjectName(QStringLiteral("cbwalkcolour"));
-    colour_->addItems({tr("Grey"), tr("Frame colours")});
-    colour_->setToolTip(tr("Grey: the classic picture. Frame colours: each point in the colour of the frame "
+    colour_->addItems({tr("Grey"), tr("Frames")});
+    colour_->setToolTip(tr("Colour: Grey, the classic picture, or Frames: each point in the colour of the frame "
                            "whose map placed it."));
     tone_->setObjectName(QStringLiteral("cbwalktone"));
-    tone_->addItems({tr("Linear"), tr("Logarithmic")});
-    tone_->setToolTip(tr("Logarithmic shows the faint outskirts beside the dense core; \"White:\" stays "
+    tone_->addItems({tr("Linear"), tr("Log")});
+    tone_->setToolTip(tr("Tone: Linear, or Log (logarithmic), which shows the faint outskirts beside the dense core; \"White:\" stays "
                          "the count that is full brightness."));
     gamma_->setObjectName(QStringLiteral("edwalkgamma"));
     gamma_->setRange(kMinWalkGamma, kMaxWalkGamma);
     gamma_->setDecimals(2);
     gamma_->setSingleStep(0.1);
     gamma_->setValue(1.0);
-    gamma_->setToolTip(tr("Brightness to the power 1 / gamma: above 1 lifts the dim parts."));
+    gamma_->setToolTip(tr("Gamma, 1 to 4: brightness to the power 1 / gamma; above 1 lifts the dim parts."));
     supersample_->setObjectName(QStringLiteral("cbsupersample"));
     supersample_->addItem(tr("Off"));
     for (int s = 2; s <= kMaxSupersample; ++s)
-        supersample_->addItem(QStringLiteral("%1 %2 %1").arg(s).arg(QChar(0x00D7)));
-    supersample_->setToolTip(tr("Counts at this many times the picture's resolution each way and averages, "
+        supersample_->addItem(QStringLiteral("%1%2%1").arg(s).arg(QChar(0x00D7)));
+    supersample_->setToolTip(tr("Supersampling: counts at this many times the picture's resolution each way and averages, "
                                 "for smooth edges; each step costs memory and time."));
 
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(0, 0, 0, 0);
+    // One row, so the "Other" page grows no taller than the window's tallest
+    // page and the picture keeps its size; the labels are the boxes' buddies
+    // for their mnemonics.
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
     const auto label = [](const char* name, const QString& text, QWidget* buddy) {
         auto* l = new QLabel(text);
         l->setObjectName(QString::fromLatin1(name));
         l->setBuddy(buddy);
         return l;
     };
-    grid->addWidget(label("labwalkcolour", tr("&Colour:"), colour_), 0, 0);
-    grid->addWidget(colour_, 0, 1);
-    grid->addWidget(label("labwalktone", tr("T&one:"), tone_), 1, 0);
-    grid->addWidget(tone_, 1, 1);
-    grid->addWidget(label("labwalkgamma", tr("&Gamma:"), gamma_), 2, 0);
-    grid->addWidget(gamma_, 2, 1);
-    grid->addWidget(label("labsupersample", tr("S&upersample:"), supersample_), 3, 0);
-    grid->addWidget(supersample_, 3, 1);
-    grid->setColumnStretch(2, 1);
+    row->addWidget(label("labwalklook", tr("&Look:"), colour_));
+    row->addWidget(colour_);
+    row->addWidget(tone_);
+    row->addWidget(label("labwalkgamma", tr("&%1").arg(QChar(0x03B3)), gamma_));
+    row->addWidget(gamma_);
+    row->addWidget(supersample_);
+    row->addStretch(1);
 
     connect(colour_, &QComboBox::currentIndexChanged, this, &TWalkLookPanel::Edited);
     connect(tone_, &QComboBox::currentIndexChanged, this, &TWalkLookPanel::Edited);
