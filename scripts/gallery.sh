@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Renders the README's gallery (docs/gallery/) from the set-ups in examples/,
-# each in both methods, with the ifs-render of an existing build. The
+# each in both methods and as a walk in frame colours with the logarithmic tone, with the ifs-render of an existing build. The
 # set-ups themselves come from build/tools/ifs-examples (and examples/
 # default.txt from ifs-render --save-setup).
 set -euo pipefail
@@ -11,10 +11,13 @@ mkdir -p docs/gallery
 for name in default fern sierpinski dragon koch maple spiral; do
   "$render" "examples/$name.txt" --size 256 -o "docs/gallery/$name-image.png"
   "$render" "examples/$name.txt" --method walk --size 256 -o "docs/gallery/$name-walk.png"
+  "$render" "examples/$name.txt" --method walk --colour frames --tone log --size 256 -o "docs/gallery/$name-colour.png"
 done
 # Entries of the classic .ifs collection, fitted into the picture.
 for name in fern koch crystal levy twindragon; do
   "$render" "examples/classic.ifs:$name" --size 256 -o "docs/gallery/ifs-$name-image.png"
   "$render" "examples/classic.ifs:$name" --method walk --size 256 -o "docs/gallery/ifs-$name-walk.png"
+  "$render" "examples/classic.ifs:$name" --method walk --colour frames --tone log --size 256 \
+    -o "docs/gallery/ifs-$name-colour.png"
 done
 echo "gallery: docs/gallery/*.png"

@@ -9,6 +9,9 @@
 // frames are the copies of the attractor's box, so the maps the program
 // derives (frame · base inverse) are the f_i carried into the unit square.
 //
+// Each map's frame gets a colour of its own (ExampleColour), so the walk in
+// frame colours tells the maps apart.
+//
 // Brightness: in the "density" weight mode a copy's weight uses the map's
 // area raised to a floor of 0.1, so a set with small maps loses light at
 // every image-based step and fades. The brightness is raised by exactly the
@@ -120,6 +123,18 @@ std::array<double, 4> BoundingBox(const std::vector<Affine>& maps)
     return box;
 }
 
+// Colours that tell the maps apart in the walk's frame colours: red full for
+// every map, green and blue round a circle (each 0.4 .. 1). The image-based
+// step weighs each channel by the maps' shares of it, so a channel that
+// differs from map to map shows a differently weighted picture of the
+// attractor; the red channel, alike for all maps, stays the white set's
+// picture, so the whole attractor shows in it, and green and blue tint it.
+RGB ExampleColour(int index, int count)
+{
+    const double turn = 2.0 * std::numbers::pi * static_cast<double>(index) / std::max(count, 1);
+    return {1.0, 0.7 + 0.3 * std::cos(turn), 0.7 - 0.3 * std::sin(turn)};
+}
+
 SetupFrame Frame(const Matrix& m, const RGB& col, const RGB& col2)
 {
     SetupFrame f;
@@ -142,8 +157,10 @@ Setup MakeExample(const Example& ex)
     setup.frames.push_back(Frame(MatMul(p, q), {1.0, 1.0, 0.0}, {1.0, 1.0, 0.0}));
     double area = 0.0;
     double floored = 0.0;
-    for (const Affine& f : ex.maps) {
-        setup.frames.push_back(Frame(MatMul(p, MatMul(ToMatrix(f), q)), {1.0, 1.0, 1.0}, {0.0, 1.0, 1.0}));
+    const int n = static_cast<int>(ex.maps.size());
+    for (int i = 0; i < n; ++i) {
+        const Affine& f = ex.maps[static_cast<std::size_t>(i)];
+        setup.frames.push_back(Frame(MatMul(p, MatMul(ToMatrix(f), q)), ExampleColour(i, n), {0.0, 1.0, 1.0}));
         area += Area(f);
         floored += std::max(Area(f), kAreaFloor);
     }

@@ -79,8 +79,9 @@ void DrawWalk(const RenderOptions& options, Model& model, Generator& gen, const 
     WalkOptions walkOptions;
     walkOptions.threads = options.threads;
     walk.SetOptions(walkOptions);
+    walk.SetLook(model.walklook);
     WalkWithProgress(walk, model, gen, options.points, !options.quiet && StderrIsTerminal());
-    walk.ToGrey(options.white);
+    walk.ToPicture(options.white);
     DrawWalkPicture(model, walk.Pixels(), walk.Resolution());
     ReleaseWalkPicture();
 }
@@ -174,6 +175,16 @@ QString RunRender(const RenderOptions& options, int* exitCode)
         if (QString refused = CheckMethodDrawsStyle(options, setup->fractstyle); !refused.isEmpty())
             return refused;
     }
+    // The walk's look: the file's, with the command line's overrides; refused
+    // before anything is allocated when its sums would not fit.
+    const WalkLook look = LookWith(options, setup ? setup->walk : WalkLook{});
+    constexpr int kDefaultSetMaps = 3;
+    const int nmaps = setup ? static_cast<int>(setup->frames.size()) - 1 : kDefaultSetMaps;
+    if (QString refused = WalkLookProblem(options, look, nmaps); !refused.isEmpty()) {
+        if (exitCode)
+            *exitCode = 2;
+        return refused;
+    }
 
     HeadlessContext context;
     std::string contextError;
@@ -205,6 +216,7 @@ QString RunRender(const RenderOptions& options, int* exitCode)
     SetupControls controls = ProgramStartControls();
     if (setup)
         TakeSetup(*setup, model, controls);
+    model.walklook = look;
 
     const RenderSettings settings = DrawingSettings(controls, model, options.frames, options.size);
     if (options.animation > 0) {

@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -36,6 +37,25 @@ struct Options {
                                QStringLiteral("N"), QStringLiteral("0")};
     QCommandLineOption quiet{QStringLiteral("quiet"),
                              QStringLiteral("No progress line on stderr (shown only when stderr is a terminal).")};
+    QCommandLineOption colour{QStringLiteral("colour"),
+                              QStringLiteral("Walk: grey (the classic picture) or frames (each point in its "
+                                             "frame's colour). Default: the set-up file's."),
+                              QStringLiteral("C")};
+    QCommandLineOption tone{QStringLiteral("tone"),
+                            QStringLiteral("Walk: linear (count / white, the classic) or log "
+                                           "(log(1 + count) / log(1 + white)). Default: the set-up file's."),
+                            QStringLiteral("T")};
+    QCommandLineOption gamma{QStringLiteral("gamma"),
+                             QStringLiteral("Walk: brightness^(1/G), G from 1 to 4. Default: the set-up file's."),
+                             QStringLiteral("G")};
+    QCommandLineOption supersample{
+        QStringLiteral("supersample"),
+        QStringLiteral("Walk: count at S times the size each way and average, S from 1 to 4. The walk's sums "
+                       "take (size * S)^2 * 4 bytes per thread and one more set for the total in grey; in "
+                       "frame colours 4 bytes a map instead (32 bytes and no total above 16 maps). They are "
+                       "bounded by 4 GiB in all: fewer threads run where they are tight, and a walk whose one "
+                       "thread does not fit is refused. Default: the set-up file's."),
+        QStringLiteral("S")};
     QCommandLineOption saveSetup{QStringLiteral("save-setup"),
                                  QStringLiteral("Write the set-up, as loaded, to FILE once the picture is drawn."),
                                  QStringLiteral("FILE")};
@@ -93,8 +113,9 @@ ParsedCommandLine ParseRenderOptions(const QStringList& arguments)
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     Options o;
-    const QList<QCommandLineOption> all = {o.output, o.method, o.steps, o.points, o.white, o.size, o.frames, o.saveSetup,
-                                               o.animation, o.fps, o.threads, o.quiet};
+    const QList<QCommandLineOption> all = {o.output, o.method, o.steps,  o.points, o.white,       o.size,
+                                               o.frames, o.saveSetup, o.animation, o.fps, o.threads, o.quiet,
+                                               o.colour, o.tone,   o.gamma,  o.supersample};
     parser.addOptions(all);
     parser.addPositionalArgument(QStringLiteral("SETUP_FILE"), QStringLiteral("The set-up file to render, or an .ifs file fitted into the picture: "
                                                 "file.ifs (its first plane entry) or file.ifs:name."),
@@ -192,6 +213,74 @@ ParsedCommandLine ParseRenderOptions(const QStringList& arguments)
         result.error = QStringLiteral("--save-setup: the file name is empty");
         return result;
     }
+
+    const bool look = parser.isSet(o.colour) || parser.isSet(o.tone) || parser.isSet(o.gamma) ||
+                      parser.isSet(o.supersample);
+    if (look && r.method != RenderMethod::Walk) {
+        result.error = QStringLiteral("--colour, --tone, --gamma and --supersample are for --method walk");
+        return result;
+    }
+    if (parser.isSet(o.colour)) {
+        const QString v = parser.value(o.colour);
+        if (v != QStringLiteral("grey") && v != QStringLiteral("frames")) {
+            result.error = QStringLiteral("--colour: '%1' is not a colour; use grey or frames").arg(v);
+            return result;
+        }
+        r.colour = v == QStringLiteral("frames") ? WalkColour::Frames : WalkColour::Grey;
+    }
+    if (parser.isSet(o.tone)) {
+        const QString v = parser.value(o.tone);
+        if (v != QStringLiteral("linear") && v != QStringLiteral("log")) {
+            result.error = QStringLiteral("--tone: '%1' is not a tone; use linear or log").arg(v);
+            return result;
+        }
+        r.tone = v == QStringLiteral("log") ? WalkTone::Logarithmic : WalkTone::Linear;
+    }
+    if (parser.isSet(o.gamma)) {
+        const QString v = parser.value(o.gamma);
+        bool ok = false;
+        const double g = v.toDouble(&ok);
+        if (!ok || !std::isfinite(g)) {
+            result.error = QStringLiteral("--gamma: '%1' is not a number").arg(v);
+            return result;
+        }
+        if (!(g >= kMinWalkGamma && g <= kMaxWalkGamma)) {
+            result.error = QStringLiteral("--gamma: %1 is %2").arg(v, g < kMinWalkGamma ? QStringLiteral("below 1")
+                                                                                      : QStringLiteral("above 4"));
+            return result;
+        }
+        r.gamma = g;
+    }
+    if (parser.isSet(o.supersample)) {
+        const auto n = count(o.supersample, 1, kMaxSupersample);
+        if (!n) {
+            result.error = error;
+            return result;
+        }
+        r.supersample = static_cast<int>(*n);
+    }
     result.options = r;
     return result;
+}
+
+WalkLook LookWith(const RenderOptions& options, WalkLook look)
+{
+    look.colour = options.colour.value_or(look.colour);
+    look.tone = options.tone.value_or(look.tone);
+    look.gamma = options.gamma.value_or(look.gamma);
+    look.supersample = options.supersample.value_or(look.supersample);
+    return look;
+}
+
+QString WalkLookProblem(const RenderOptions& options, const WalkLook& look, int nmaps)
+{
+    if (options.method != RenderMethod::Walk || WalkFits(options.size, look, nmaps))
+        return {};
+    const double gib = static_cast<double>(WalkLeastBytes(options.size, look, nmaps)) / double(1 << 30);
+    return QStringLiteral("--supersample %1 at --size %2 in %3 needs %4 GiB of walk sums, above the bound of %5 GiB")
+        .arg(look.supersample)
+        .arg(options.size)
+        .arg(look.colour == WalkColour::Frames ? QStringLiteral("frame colours") : QStringLiteral("grey"))
+        .arg(gib, 0, 'f', 1)
+        .arg(kWalkMemoryBound >> 30);
 }

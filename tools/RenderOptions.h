@@ -7,8 +7,14 @@
 // GL driver's and is checked once a context exists), --method image or walk,
 // and an output name ending in .png or .bmp (any case); with --animation
 // 1 .. kMaxAnimationFrames also .mp4, .webm or .gif, and --fps
-// kMinVideoFps .. kMaxVideoFps.
+// kMinVideoFps .. kMaxVideoFps. The walk's look (--colour grey|frames,
+// --tone linear|log, --gamma 1 .. 4, --supersample 1 .. 4) overrides the
+// set-up file's and is for --method walk only; whether its sums fit the
+// memory bound depends on the file's look too, so that is checked once the
+// file is read (WalkLookProblem).
 #pragma once
+
+#include "model/WalkLook.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,7 +46,19 @@ struct RenderOptions {
     int fps = 30;                      // frames a second of a video
     int threads = 0;                   // threads of the walk; 0: every core
     bool quiet = false;                // no progress line on stderr
+    // The walk's look; unset: the set-up file's (classic without a file).
+    std::optional<WalkColour> colour;
+    std::optional<WalkTone> tone;
+    std::optional<double> gamma;
+    std::optional<int> supersample;
 };
+
+// `look` with the options' overrides.
+WalkLook LookWith(const RenderOptions& options, WalkLook look);
+
+// Empty when a walk of `look` over `nmaps` maps at the options' size fits
+// the memory bound; otherwise the one-line refusal.
+QString WalkLookProblem(const RenderOptions& options, const WalkLook& look, int nmaps);
 
 struct ParsedCommandLine {
     std::optional<RenderOptions> options; // set when the tool should render

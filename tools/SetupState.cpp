@@ -29,6 +29,7 @@ void TakeSetup(const Setup& setup, Model& model, SetupControls& controls)
         controls.keepseed = setup.seed->keepseed;
         model.seedcol = setup.seed->seedcol;
     }
+    model.walklook = setup.walk;
     MarkChanged(model);
 }
 

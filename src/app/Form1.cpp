@@ -5,6 +5,7 @@
 #include "app/Splash.h"
 #include "app/SquareFit.h"
 #include "app/ViewSizeChoice.h"
+#include "app/WalkLookPanel.h"
 #include "io/AnimationWriter.h"
 #include "model/ColorValue.h"
 
@@ -400,6 +401,9 @@ QWidget* TForm1::BuildOtherPage()
     walk->addWidget(NewLabel("labtotunit", QStringLiteral("Unit:")), 3, 0);
     walk->addWidget(cbtotunit, 3, 1);
     walk->setColumnStretch(3, 1);
+
+    walkLook = Named(new TWalkLookPanel, "walkLook");
+    walk->addWidget(walkLook, 4, 0, 1, 4);
 
     auto* panels = new QVBoxLayout;
     panels->addWidget(Panel3);

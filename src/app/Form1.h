@@ -81,6 +81,7 @@ class QTimer;
 class TColorSwatch;
 class TFrameNumbersPanel;
 class TUndoHistory;
+class TWalkLookPanel;
 class Tsplash;
 class ViewSizeChoice;
 class WalkRunner;
@@ -181,6 +182,7 @@ public:
     // count. A long walk runs on walkRunner's worker (see WalkRunner.h).
     void GLPanel1RedrawWalk();
     long long WalkPoints() const; // "Total:" times its unit
+    void walkLookChange(); // the look panel's edit: into the model, then the redraw sequence
     RandomWalk walk;  // the walk's counts and picture, kept from walk to walk
     WalkRunner* walkRunner = nullptr;
     // The style list's change handler: the projection of the selected style
@@ -382,6 +384,7 @@ public:
     QSpinBox* udnpixw = nullptr;
     QLabel* labniter = nullptr;  // hidden
     QLabel* labmx = nullptr;     // hidden
+    TWalkLookPanel* walkLook = nullptr; // the walk's colour, tone, gamma, supersampling
 
 signals:
     // A set-up file was opened or saved under `name`.

@@ -10,6 +10,7 @@
 #include "app/StepNames.h"
 #include "app/TimerPause.h"
 #include "app/UndoHistory.h"
+#include "app/WalkLookPanel.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -131,6 +132,7 @@ void TForm1::ShowRestoredState(const WindowSettings& w)
     }
     seedcolrect->setColor(SwatchColor(model.seedcol[0]));
     seedcolrect2->setColor(SwatchColor(model.seedcol[1]));
+    walkLook->ShowLook(model.walklook);
     if (w.fractstyle != cbfractstyle->currentIndex()) {
         const QSignalBlocker quiet(cbfractstyle);
         cbfractstyle->setCurrentIndex(w.fractstyle);

@@ -5,6 +5,7 @@
 #include "app/ColorSwatch.h"
 #include "app/OverwriteQuestion.h"
 #include "app/UndoHistory.h"
+#include "app/WalkLookPanel.h"
 #include "io/SetupFiles.h"
 #include "model/ColorValue.h"
 
@@ -184,6 +185,9 @@ void TForm1::ApplySetup(const Setup& s)
         seedcolrect->setColor(SwatchColor(model.seedcol[0]));
         seedcolrect2->setColor(SwatchColor(model.seedcol[1]));
     }
+    // A file without the look lines is the classic look.
+    model.walklook = s.walk;
+    walkLook->ShowLook(s.walk);
 
     // The handlers above redraw, and a redraw with the rotation animation on
     // turns every frame a step: the file's frames are put back, so a load

@@ -2,6 +2,7 @@
 #include "app/Form1.h"
 
 #include "app/WalkRunner.h"
+#include "app/WalkLookPanel.h"
 #include "render/Projection.h"
 #include "render/WalkPicture.h"
 
@@ -83,6 +84,13 @@ void TForm1::ConnectWalkHandlers()
     Bind(cbfractstyle, &QComboBox::currentIndexChanged, &TForm1::fractstylechange);
     Bind(cbwarpmesh, &QCheckBox::toggled, &TForm1::cbwarpmeshClick);
     Bind(udmesh, &QSpinBox::valueChanged, &TForm1::udmeshChanging);
+    Bind(walkLook, &TWalkLookPanel::lookChanged, &TForm1::walkLookChange);
+}
+
+void TForm1::walkLookChange()
+{
+    model.walklook = walkLook->Look();
+    RedrawSequence(true);
 }
 
 void TForm1::GLPanel1RedrawWalk()
@@ -90,11 +98,20 @@ void TForm1::GLPanel1RedrawWalk()
     UpdateFrameRate();
     model.eqweights = rbeqweight->isChecked();
     long long n = 0;
+    // A supersampling whose sums would not fit at this picture size (a large
+    // window) steps down until they do; the set-up keeps the user's choice.
+    WalkLook look = model.walklook;
+    while (look.supersample > 1 && !WalkFits(walk.Resolution(), look, std::max(model.nframes - 1, 0)))
+        --look.supersample;
+    walk.SetLook(look);
     RandomWalk* done = walkRunner->Walk(model, generator, WalkPoints(), walk, n);
     if (!done)
         return; // on the worker: the panel keeps its picture until it is done
+    // A walk from the worker summed in this look's colour and resolution;
+    // its tone and gamma are the ones chosen now.
+    done->SetLook(look);
     labniter->setText(QStringLiteral("#points: %1").arg(n));
-    const auto mx = done->ToGrey(udnpixw->value());
+    const auto mx = done->ToPicture(udnpixw->value());
     labmx->setText(QStringLiteral("Max #/pix = %1").arg(mx));
     // The panel's single picture buffer is the one presented: what the list
     // draws here is what the redraw sequence shows.

@@ -46,6 +46,7 @@ std::optional<StepName> StepNameFor(const QObject* control)
         {QStringLiteral("cbfractstyle"), {Tr("Display style"), {}, -1}},
         {QStringLiteral("cbwarpmesh"), {Tr("Warped mesh"), {}, -1}},
         {QStringLiteral("udmesh"), {Tr("Mesh size"), QStringLiteral("udmesh"), kRunMs}},
+        {QStringLiteral("walkLook"), {Tr("Walk look"), QStringLiteral("walkLook"), kRunMs}},
         {QStringLiteral("openfileitem"), {Tr("Open"), {}, -1}},
     };
     const auto it = names.find(control->objectName());

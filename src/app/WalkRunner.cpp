@@ -25,7 +25,8 @@ WalkRunner::~WalkRunner()
     Drop();
 }
 
-WalkRunner::Key WalkRunner::KeyOf(const Model& model, const Generator& gen, long long npoints, int resolution)
+WalkRunner::Key WalkRunner::KeyOf(const Model& model, const Generator& gen, long long npoints,
+                                  const RandomWalk& walk)
 {
     Key key;
     for (int k = 1; k < model.nframes; ++k)
@@ -35,14 +36,22 @@ WalkRunner::Key WalkRunner::KeyOf(const Model& model, const Generator& gen, long
     key.eqweights = model.eqweights;
     key.seed = gen.seed;
     key.points = npoints;
-    key.resolution = resolution;
+    key.resolution = walk.Resolution();
+    key.colour = walk.Look().colour;
+    key.supersample = walk.Look().supersample;
+    if (key.colour == WalkColour::Frames) {
+        // The maps' colours are summed too.
+        for (int k = 1; k < model.nframes; ++k)
+            for (int c = 0; c < 3; ++c)
+                key.maps.push_back(std::bit_cast<std::uint64_t>(model.frames[k].col[c]));
+    }
     return key;
 }
 
 RandomWalk* WalkRunner::Walk(Model& model, Generator& gen, long long npoints, RandomWalk& foreground,
                              long long& points)
 {
-    Key key = KeyOf(model, gen, npoints, foreground.Resolution());
+    Key key = KeyOf(model, gen, npoints, foreground);
     if (stopped_ && *stopped_ == key)
         return nullptr; // stopped by the user: the picture stays
     stopped_.reset();
@@ -60,7 +69,7 @@ RandomWalk* WalkRunner::Walk(Model& model, Generator& gen, long long npoints, Ra
     }
     Drop();
     if (npoints > kAlwaysForeground && static_cast<double>(npoints) * secondsPerPoint_ >= kForegroundSeconds) {
-        Start(model, gen, npoints, std::move(key));
+        Start(model, gen, npoints, std::move(key), foreground.Look());
         return nullptr;
     }
     QElapsedTimer clock;
@@ -71,10 +80,11 @@ RandomWalk* WalkRunner::Walk(Model& model, Generator& gen, long long npoints, Ra
     return &foreground;
 }
 
-void WalkRunner::Start(const Model& model, const Generator& gen, long long npoints, Key key)
+void WalkRunner::Start(const Model& model, const Generator& gen, long long npoints, Key key, const WalkLook& look)
 {
     job_ = std::make_unique<Job>(key.resolution);
     Job& job = *job_;
+    job.walk.SetLook(look);
     job.key = std::move(key);
     job.model = model;
     job.gen = gen;

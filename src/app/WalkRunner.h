@@ -8,8 +8,8 @@
 // the window then redraws, and that redraw takes the finished walk, commits
 // the generator's state (exactly that of the same walk in the foreground)
 // and presents it. While a worker walks, a redraw that asks for the same
-// walk (same maps, weight mode, generator state, number of points and
-// resolution: the animation timer's) waits for it instead of starting another; a redraw
+// walk (same maps, weight mode, generator state, number of points,
+// resolution, colour and supersampling: the animation timer's) waits for it instead of starting another; a redraw
 // that asks for a different one (an edit, a setting) cancels it and starts
 // anew. Cancel() stops the worker's walk and drops it: the model and the
 // generator stay as they were, as if it had never started. Stop() (Esc)
@@ -81,6 +81,8 @@ private:
         std::uint32_t seed = 0;
         long long points = 0;
         int resolution = 0;
+        WalkColour colour = WalkColour::Grey; // what the walk sums (tone and gamma
+        int supersample = 1;                  // shape only the picture made from it)
         bool operator==(const Key&) const = default;
     };
     struct Job {
@@ -97,8 +99,8 @@ private:
         std::thread thread;
     };
 
-    static Key KeyOf(const Model& model, const Generator& gen, long long npoints, int resolution);
-    void Start(const Model& model, const Generator& gen, long long npoints, Key key);
+    static Key KeyOf(const Model& model, const Generator& gen, long long npoints, const RandomWalk& walk);
+    void Start(const Model& model, const Generator& gen, long long npoints, Key key, const WalkLook& look);
     void Poll();
     void Drop();
 

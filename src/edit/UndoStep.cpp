@@ -47,6 +47,8 @@ bool SameContent(const StepSettings& a, const StepSettings& b)
         && SameBytes(a.brightness, b.brightness) && a.showframes == b.showframes
         && SameMatrices(a.basestack, b.basestack) && SameBytes(a.juliac, b.juliac) && a.meshsize == b.meshsize
         && a.warpmesh == b.warpmesh && SameBytes(a.seedcol, b.seedcol) && a.window.fractstyle == b.window.fractstyle
+        && a.walklook.colour == b.walklook.colour && a.walklook.tone == b.walklook.tone
+        && SameBytes(a.walklook.gamma, b.walklook.gamma) && a.walklook.supersample == b.walklook.supersample
         && a.window.keepseed == b.window.keepseed && a.window.equiprob == b.window.equiprob;
 }
 
@@ -62,6 +64,7 @@ StepSettings Settings(const EditState& s)
     out.meshsize = s.meshsize;
     out.warpmesh = s.warpmesh;
     out.seedcol = s.seedcol;
+    out.walklook = s.walklook;
     out.selframe = s.selframe;
     out.selpoint = s.selpoint;
     for (std::size_t i = 0; i < s.frames.size(); ++i) {
@@ -85,6 +88,7 @@ void Restore(Model& model, WindowSettings& window, const StepSettings& s)
     model.meshsize = s.meshsize;
     model.warpmesh = s.warpmesh;
     model.seedcol = s.seedcol;
+    model.walklook = s.walklook;
     model.selframe = s.selframe;
     model.selpoint = s.selpoint;
     for (int i = 0; i < model.nframes; ++i)
@@ -108,6 +112,7 @@ EditState CaptureState(const Model& model, const WindowSettings& window)
     s.meshsize = model.meshsize;
     s.warpmesh = model.warpmesh;
     s.seedcol = model.seedcol;
+    s.walklook = model.walklook;
     s.selframe = model.selframe;
     s.selpoint = model.selpoint;
     s.window = window;

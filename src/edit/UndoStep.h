@@ -14,7 +14,8 @@
 // them are kept and restored with each frame it holds, but a change of
 // those alone is no change), the number of frames, the attractor point, the
 // brightness, the weight mode, "Show frames", the base stack, the Julia
-// settings, the condensation colours, the selection, and the settings that
+// settings, the condensation colours, the random walk's look, the
+// selection, and the settings that
 // live in the window's controls (WindowSettings). What it leaves
 // alone: the rotation animation's switch and speed factor, the edit mode, the
 // gesture's transient state (dragging, last position) and the picture.
@@ -50,6 +51,7 @@ struct EditState {
     int meshsize = 0;
     bool warpmesh = false;
     std::array<RGB, 2> seedcol{};
+    WalkLook walklook;
     int selframe = -1;
     int selpoint = 0;
     WindowSettings window;
@@ -77,6 +79,7 @@ struct StepSettings {
     int meshsize = 0;
     bool warpmesh = false;
     std::array<RGB, 2> seedcol{};
+    WalkLook walklook;
     int selframe = -1;
     int selpoint = 0;
     std::vector<int> selected; // indices of the frames whose `selected` is set

@@ -20,6 +20,7 @@ Setup MakeSetup(const Model& model, const SetupControls& controls)
     s.rotate = controls.rotate;
     s.equiprob = controls.equiprob;
     s.seed = SetupSeed{controls.keepseed, model.seedcol};
+    s.walk = model.walklook;
     return s;
 }
 

@@ -44,6 +44,10 @@ struct Setup {
     // the settings it lacks keep their current values when it is applied.
     std::optional<bool> equiprob; // true: "weights / frame"; false: "density"
     std::optional<SetupSeed> seed;
+    // The walk's look, in optional lines after the seed part that are
+    // written only where it differs from the classic look; a file without
+    // them has the classic look. Written only together with the seed part.
+    WalkLook walk;
 };
 
 // The settings that live only in the main window's controls.
@@ -57,7 +61,8 @@ struct SetupControls {
 };
 
 // The current set-up: frames 0 .. nframes-1 and the model's settings
-// (brightness, juliac, meshsize, warpmesh, seedcol) with the controls'.
+// (brightness, juliac, meshsize, warpmesh, seedcol, walklook) with the
+// controls'.
 // Every optional part is present.
 Setup MakeSetup(const Model& model, const SetupControls& controls);
 

@@ -1,5 +1,6 @@
 #include "io/SetupReader.h"
 
+#include <charconv>
 #include <istream>
 #include <string>
 
@@ -61,6 +62,53 @@ bool ReadOnOff(SetupScanner& in)
     return in.ReadLine() == "on";
 }
 
+// Quoted for a message, cut short when long.
+std::string Quoted(std::string_view word)
+{
+    const std::size_t most = 40;
+    return "\"" + std::string(word.substr(0, most)) + (word.size() > most ? "...\"" : "\"");
+}
+
+// The walk's look after the seed part: keyword and value pairs in any order
+// (a later pair wins). Other lines there are ignored, as they always were,
+// so text after the settings stays harmless; but a look keyword whose value
+// is out of range refuses the file: reading it as something else would show
+// a picture the file does not describe.
+void ReadWalkLook(SetupScanner& in, WalkLook& look)
+{
+    while (!in.AtEnd()) {
+        const std::string_view key = in.ReadLine();
+        if (key == "walkcolour") {
+            const int at = in.Line();
+            const std::string_view v = in.ReadLine();
+            if (v != "grey" && v != "frames")
+                throw SetupError("The walk colour must be \"grey\" or \"frames\", not " + Quoted(v), at);
+            look.colour = v == "frames" ? WalkColour::Frames : WalkColour::Grey;
+        } else if (key == "walktone") {
+            const int at = in.Line();
+            const std::string_view v = in.ReadLine();
+            if (v != "linear" && v != "log")
+                throw SetupError("The walk tone must be \"linear\" or \"log\", not " + Quoted(v), at);
+            look.tone = v == "log" ? WalkTone::Logarithmic : WalkTone::Linear;
+        } else if (key == "walkgamma") {
+            const double g = in.ReadReal();
+            if (!(g >= kMinWalkGamma && g <= kMaxWalkGamma)) {
+                char text[32];
+                const auto end = std::to_chars(text, text + sizeof text, g).ptr;
+                throw SetupError("The walk gamma must be 1 to 4, not " + std::string(text, end), in.TokenLine());
+            }
+            look.gamma = g;
+            in.SkipLine();
+        } else if (key == "walksupersample") {
+            const int n = in.ReadInt();
+            if (n < 1 || n > kMaxSupersample)
+                throw SetupError("The walk supersampling must be 1 to 4, not " + std::to_string(n), in.TokenLine());
+            look.supersample = n;
+            in.SkipLine();
+        }
+    }
+}
+
 void ReadSettings(SetupScanner& in, Setup& s)
 {
     in.SkipLine(); // "brightness"
@@ -99,6 +147,7 @@ void ReadSettings(SetupScanner& in, Setup& s)
     in.SkipLine(); // "seedcol2"
     ReadRow(in, seed.seedcol[1]);
     s.seed = seed;
+    ReadWalkLook(in, s.walk);
 }
 
 } // namespace

@@ -8,6 +8,8 @@
 //   - the frame count is below 1 or above kMaxFrames;
 //   - a frame block does not begin with "beginframe" or end with "endframe",
 //     or the file ends before the announced blocks;
+//   - after the seed part, a walk look keyword whose value is out of range
+//     (other lines there are ignored);
 //   - "Invalid numeric input": a token where a number belongs that is not one,
 //     a real that is not finite ("nan", "inf", 1e400), an integer outside
 //     32 bits, or a token longer than 64 (real) or 32 (integer) characters.

@@ -73,6 +73,25 @@ void WriteSettings(std::string& out, const Setup& s)
     Reals(out, {b[0], b[1], b[2]});
     Line(out, "seedcol2");
     Reals(out, {c[0], c[1], c[2]});
+    // The walk's look: one keyword and one value for each option that is not
+    // classic, so a classic set-up is the file it always was.
+    const WalkLook classic;
+    if (s.walk.colour != classic.colour) {
+        Line(out, "walkcolour");
+        Line(out, s.walk.colour == WalkColour::Frames ? "frames" : "grey");
+    }
+    if (s.walk.tone != classic.tone) {
+        Line(out, "walktone");
+        Line(out, s.walk.tone == WalkTone::Logarithmic ? "log" : "linear");
+    }
+    if (s.walk.gamma != classic.gamma) {
+        Line(out, "walkgamma");
+        OneReal(out, s.walk.gamma);
+    }
+    if (s.walk.supersample != classic.supersample) {
+        Line(out, "walksupersample");
+        Int(out, s.walk.supersample);
+    }
 }
 
 // Whether the reader takes the written text back: not for NaN and the
@@ -143,5 +162,7 @@ std::optional<SetupError> ValidateSetup(const Setup& s)
         return NotSaveable("the Julia constant");
     if (s.seed && (!Readable(s.seed->seedcol[0]) || !Readable(s.seed->seedcol[1])))
         return NotSaveable("a condensation-set colour");
+    if (!WalkLookValid(s.walk) || (!s.walk.Classic() && !s.seed))
+        return SetupError("The set-up cannot be saved: the random walk's look is out of range", 0);
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "ChunkedWalk.h"
 
+#include "ColourAccumulator.h"
 #include "WalkChainAvx512.h"
 
 #include <algorithm>
@@ -252,3 +253,9 @@ bool RunChunkedWalk(const WalkSetup& s, Generator& gen, long long n, const WalkO
 template bool RunChunkedWalk<HitAccumulator>(const WalkSetup&, Generator&, long long, const WalkOptions&,
                                              const WalkControl&, HitAccumulator&, std::vector<ChunkRecord>&,
                                              WalkStats&);
+template bool RunChunkedWalk<MapPlaneAccumulator>(const WalkSetup&, Generator&, long long, const WalkOptions&,
+                                                  const WalkControl&, MapPlaneAccumulator&,
+                                                  std::vector<ChunkRecord>&, WalkStats&);
+template bool RunChunkedWalk<ColourAccumulator>(const WalkSetup&, Generator&, long long, const WalkOptions&,
+                                                const WalkControl&, ColourAccumulator&, std::vector<ChunkRecord>&,
+                                                WalkStats&);

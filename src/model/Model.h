@@ -11,6 +11,7 @@
 
 #include "Frame.h"
 #include "Generator.h"
+#include "WalkLook.h"
 
 #include <array>
 #include <vector>
@@ -51,6 +52,10 @@ struct Model {
 
     // Condensation-set colours: [0] boundary (rim), [1] centre.
     std::array<RGB, 2> seedcol{RGB{0.0, 0.0, 0.0}, RGB{0.1171875, 0.0, 0.0}};
+
+    // How the random walk's counts become its picture (stored in set-up
+    // files; the classic grey look unless the user chose another).
+    WalkLook walklook;
 
     // The model or a display option changed since the cached scene was built.
     bool changed = false;

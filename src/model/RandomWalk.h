@@ -15,14 +15,23 @@
 // choose threads, chunks and whether the vector lanes may run, and
 // LastStats() tells what the last walk did.
 //
+// The look (WalkLook.h) decides what is summed and how the picture is made:
+// the classic look counts at the picture's resolution; supersampling counts
+// at S times it; frame colours keep colour sums instead of counts. The walk's
+// threads are as many as WalkOptions ask for and the memory bound allows.
+//
 // The scratch (counts and picture) belongs to the object and is kept from one
 // walk to the next, so a walk allocates nothing once the object has run a
-// walk of as many maps with as many threads; a walk never allocates per point.
+// walk of as many maps with as many threads in the same look; a walk never
+// allocates per point.
 #pragma once
 
 #include "ChunkedWalk.h"
+#include "ColourAccumulator.h"
 #include "MapChooser.h"
 #include "Model.h"
+#include "WalkLook.h"
+#include "WalkShading.h"
 
 #include <cstdint>
 #include <span>
@@ -36,6 +45,14 @@ public:
     explicit RandomWalk(int resolution = kWalkResolution);
 
     int Resolution() const { return resolution_; }
+    // The resolution the walk counts at: Resolution() · the supersampling.
+    int WalkResolution() const { return resolution_ * look_.supersample; }
+
+    // The look of the next walks. REQUIRES: WalkLookValid(look), and
+    // WalkFits(Resolution(), look, maps) for the sets it walks. Scratch of
+    // another look is released.
+    void SetLook(const WalkLook& look);
+    const WalkLook& Look() const { return look_; }
 
     // One complete walk: ComputeWalkProbs (the caller sets `eqweights`
     // first), ClearHits, then N = max(npoints, 1) steps, N draws from `gen`.
@@ -52,29 +69,52 @@ public:
     // Sets every count to zero.
     void ClearHits();
 
-    // Hit counts, Resolution() rows of Resolution() counts, row 0 the bottom.
+    // Hit counts, WalkResolution() rows of WalkResolution() counts, row 0 the
+    // bottom; empty in frame colours, whose counts are in ColourSums(i).
     // A count stops at 2^32 − 1 (more than 4·10^9 hits on one pixel): such a
     // pixel stays the brightest.
     std::span<const std::uint32_t> Hits() const { return {hits_.data(), hits_.size() - 1}; }
     std::uint32_t Hit(int row, int column) const
     {
-        return hits_[static_cast<std::size_t>(row) * static_cast<std::size_t>(resolution_) +
+        return hits_[static_cast<std::size_t>(row) * static_cast<std::size_t>(WalkResolution()) +
                      static_cast<std::size_t>(column)];
     }
 
     // Turns the counts into the grey picture with white level `white` (the
     // count that gives full white; values below 1 count as 1): grey =
     // round(count · (255 / white)), half to even, at most 255, in R, G and B.
-    // Returns the largest count.
+    // Returns the largest count. REQUIRES: grey without supersampling.
     std::uint32_t ToGrey(int white);
 
-    // The grey picture of the last ToGrey: 3 bytes (R, G, B) a pixel, rows
+    // The picture of the last walk in its look (see WalkShading.h), white
+    // level `white` as for ToGrey; the classic look gives ToGrey's picture.
+    // Returns the largest count of a (sub-)pixel.
+    std::uint64_t ToPicture(int white);
+
+    // Frame colours: sub-pixel i's count and colour sums after the last walk
+    // (i = row · WalkResolution() + column, row 0 the bottom). REQUIRES:
+    // frame colours.
+    ColourSum ColourSums(std::size_t i) const;
+
+    // The picture of the last ToGrey or ToPicture: 3 bytes (R, G, B) a pixel, rows
     // packed without gaps, the bottom row first, as glDrawPixels takes it.
     std::span<const std::uint8_t> Pixels() const { return pix_; }
 
 private:
+    // Sizes the frame colours' sums for a set of `nmaps` maps.
+    void PrepareColourSums(int nmaps);
+
     int resolution_;
+    WalkLook look_;
     std::vector<std::uint32_t> hits_; // the last one is the walk's discard slot
+    // Frame colours: per-map counts (planes) for sets of up to kMaxPlaneMaps
+    // maps, the colour sums for larger ones; the form of the last walk.
+    int nmaps_ = 0;
+    std::vector<std::uint32_t> mapCounts_;
+    std::vector<std::uint64_t> colourSums_;
+    std::vector<std::uint64_t> mapColours_; // kColourWords a map: 1, red, green, blue
+    MapPlaneAccumulator planeAccumulator_;
+    ColourAccumulator colourAccumulator_;
     std::vector<std::uint8_t> pix_;
     std::vector<double> probs_;
     std::vector<WalkMap> maps_;

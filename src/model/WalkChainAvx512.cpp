@@ -1,9 +1,14 @@
 #include "WalkChainAvx512.h"
 
+#include "ColourAccumulator.h"
+
 #if defined(__x86_64__) && defined(__GNUC__)
 // GCC 12's intrinsics make their "undefined" registers by initialising a
-// variable from itself, which -Wmaybe-uninitialized reports at every use.
+// variable from itself, which -Wmaybe-uninitialized reports at every use,
+// and -Wuninitialized too where a sink's loop inlines them differently (the
+// per-map counts' loop: _mm512_permutexvar_pd's pass-through operand).
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #include <immintrin.h>
 #define IFS_HAVE_AVX512_WALK 1
 #define IFS_AVX512 __attribute__((target("avx512f,avx512dq,avx512vl,avx512bw")))
@@ -207,3 +212,15 @@ template void WalkLanes16Avx512<true, false, HitCounter>(const WalkSetup&, Chain
                                                          const long long*, HitCounter&);
 template void WalkLanes16Avx512<true, true, HitCounter>(const WalkSetup&, ChainState*, long long,
                                                         const long long*, HitCounter&);
+template void WalkLanes16Avx512<false, false, ColourSink>(const WalkSetup&, ChainState*, long long,
+                                                          const long long*, ColourSink&);
+template void WalkLanes16Avx512<true, false, ColourSink>(const WalkSetup&, ChainState*, long long,
+                                                         const long long*, ColourSink&);
+template void WalkLanes16Avx512<true, true, ColourSink>(const WalkSetup&, ChainState*, long long,
+                                                        const long long*, ColourSink&);
+template void WalkLanes16Avx512<false, false, MapPlaneCounter>(const WalkSetup&, ChainState*, long long,
+                                                               const long long*, MapPlaneCounter&);
+template void WalkLanes16Avx512<true, false, MapPlaneCounter>(const WalkSetup&, ChainState*, long long,
+                                                              const long long*, MapPlaneCounter&);
+template void WalkLanes16Avx512<true, true, MapPlaneCounter>(const WalkSetup&, ChainState*, long long,
+                                                             const long long*, MapPlaneCounter&);

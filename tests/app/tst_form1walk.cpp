@@ -10,6 +10,7 @@
 
 #include "ScriptedDialogs.h"
 #include "app/Form1.h"
+#include "app/WalkLookPanel.h"
 #include "app/WalkRunner.h"
 #include "model/RandomWalk.h"
 #include "render/GrabPicture.h"
@@ -17,6 +18,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTemporaryDir>
+#include <QFile>
+#include <QDoubleSpinBox>
 #include <QImage>
 #include <QLabel>
 #include <QProgressBar>
@@ -103,6 +107,7 @@ private slots:
     void styleChange();
     void juliaControls();
     void seedCircleAfterAWalk();
+    void walkLookFromThePanelUndoAndFiles();
 
 private:
     void ShowForm();
@@ -519,6 +524,88 @@ void TestForm1Walk::unitOfTotal()
     form->udtotiter->setValue(3);
     QCOMPARE(form->Label16->text(), caption);
     QCOMPARE(form->WalkPoints(), points);
+}
+
+// The look panel beside "Total:" and "White:": a change walks again in the
+// new look (the same walk the model gives in that look), is one undo step,
+// and set-up files carry it; a file without its lines is the classic look.
+void TestForm1Walk::walkLookFromThePanelUndoAndFiles()
+{
+    ShowForm();
+    form->cbshframes->setChecked(false);
+    ChooseRandomWalk();
+    form->RedrawSequence(false);
+    const Picture grey = Grab();
+    auto* colour = form->findChild<QComboBox*>(QStringLiteral("cbwalkcolour"));
+    auto* tone = form->findChild<QComboBox*>(QStringLiteral("cbwalktone"));
+    auto* gamma = form->findChild<QDoubleSpinBox*>(QStringLiteral("edwalkgamma"));
+    auto* supersample = form->findChild<QComboBox*>(QStringLiteral("cbsupersample"));
+    QVERIFY(colour && tone && gamma && supersample);
+    QVERIFY(colour->isVisible());
+    QCOMPARE(colour->currentText(), QStringLiteral("Grey"));
+
+    // Maps in three colours, so frame colours show.
+    for (int k = 1; k < 4; ++k)
+        form->model.frames[k].col = RGB{k == 1 ? 1.0 : 0.0, k == 2 ? 1.0 : 0.0, k == 3 ? 1.0 : 0.0};
+    Generator gen = form->generator;
+    Model model = form->model;
+    colour->setCurrentIndex(1);
+    QCOMPARE(form->model.walklook.colour, WalkColour::Frames);
+    WalkLook look;
+    look.colour = WalkColour::Frames;
+    RandomWalk walk;
+    walk.SetLook(look);
+    model.eqweights = false;
+    walk.Run(model, gen, 1000000);
+    QCOMPARE(form->labmx->text(), QStringLiteral("Max #/pix = %1").arg(walk.ToPicture(100)));
+    const Picture shown = Grab();
+    QCOMPARE(Differences(shown, 0, 0, Picture(walk.Pixels().begin(), walk.Pixels().end()), 0, 0, kSize), 0);
+    QVERIFY(Differences(shown, 0, 0, grey, 0, 0, kSize) > 0);
+
+    tone->setCurrentIndex(1);
+    gamma->setValue(2.5);
+    supersample->setCurrentIndex(1);
+    look.tone = WalkTone::Logarithmic;
+    look.gamma = 2.5;
+    look.supersample = 2;
+    QCOMPARE(form->model.walklook, look);
+
+    // Undo takes the changes back, the panel shows what the model holds.
+    while (form->model.walklook.colour != WalkColour::Grey && form->Undo1->isEnabled())
+        form->Undo1->trigger();
+    QVERIFY(form->model.walklook.Classic());
+    QCOMPARE(colour->currentIndex(), 0);
+    QCOMPARE(tone->currentIndex(), 0);
+    QCOMPARE(supersample->currentIndex(), 0);
+    form->Redo1->trigger();
+    QCOMPARE(form->model.walklook.colour, WalkColour::Frames);
+    QCOMPARE(colour->currentIndex(), 1);
+
+    // Saved and opened again with its exact gamma; a classic file resets it.
+    QTemporaryDir dir;
+    const QString name = dir.filePath(QStringLiteral("look.txt"));
+    form->model.walklook = look;
+    form->model.walklook.gamma = 2.2;
+    form->walkLook->ShowLook(form->model.walklook);
+    QVERIFY(form->SaveSetup(name).isEmpty());
+    form->model.walklook = WalkLook{};
+    QVERIFY(form->LoadSetup(name).isEmpty());
+    look.gamma = 2.2;
+    QCOMPARE(form->model.walklook, look);
+    QCOMPARE(gamma->value(), 2.2);
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().endsWith("walkgamma\r\n 2.20000000000000E+0000\r\nwalksupersample\r\n2\r\n"));
+    file.close();
+
+    form->model.walklook = WalkLook{};
+    form->walkLook->ShowLook(WalkLook{});
+    QVERIFY(form->SaveSetup(name).isEmpty());
+    form->model.walklook = look;
+    form->walkLook->ShowLook(look);
+    QVERIFY(form->LoadSetup(name).isEmpty());
+    QVERIFY(form->model.walklook.Classic());
+    QCOMPARE(colour->currentIndex(), 0);
 }
 
 QTEST_MAIN(TestForm1Walk)

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -250,3 +253,30 @@ TEST(UndoStep, ASingleFrameEditCostsLittleInAThousandFrameSetAndTheHistoryDropsT
 }
 
 } // namespace
+
+// The walk's look is a setting of the set-up: changing only it is a step, and
+// undo and redo bring each option back exactly (a gamma one bit apart too).
+TEST(UndoStep, TheWalkLookAloneIsAStep)
+{
+    WalkLook look;
+    look.colour = WalkColour::Frames;
+    look.tone = WalkTone::Logarithmic;
+    look.gamma = std::nextafter(2.2, 3.0);
+    look.supersample = 3;
+    WalkLook gammaOnly;
+    gammaOnly.gamma = std::nextafter(1.0, 2.0);
+    for (const WalkLook& after : {look, gammaOnly}) {
+        Model model = StartModel();
+        WindowSettings window;
+        const EditState before = CaptureState(model, window);
+        model.walklook = after;
+        const UndoStep step = MakeStep(before, CaptureState(model, window));
+        EXPECT_TRUE(ChangesContent(step));
+        EXPECT_TRUE(step.frames.empty()) << "no frame is kept for a setting";
+        ApplyStep(model, window, step, StepDirection::Undo);
+        EXPECT_EQ(model.walklook, WalkLook{});
+        ApplyStep(model, window, step, StepDirection::Redo);
+        EXPECT_EQ(model.walklook, after);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(model.walklook.gamma), std::bit_cast<std::uint64_t>(after.gamma));
+    }
+}

@@ -631,3 +631,112 @@ TEST_F(IfsRender, WalkThreadsAndBounds)
     EXPECT_TRUE(three.err.isEmpty());
     EXPECT_EQ(ReadBytes(Path("one.png")), ReadBytes(Path("three.png")));
 }
+
+namespace {
+
+// The default set with its maps red, green and blue, and `tail` after the
+// last line (the walk's look lines).
+std::string ColouredDefault(const std::string& tail = {})
+{
+    std::string text = DocExample();
+    const std::string white = " 1.00000000000000E+0000  1.00000000000000E+0000  1.00000000000000E+0000 \r\n";
+    const std::string colours[] = {
+        " 1.00000000000000E+0000  0.00000000000000E+0000  0.00000000000000E+0000 \r\n",
+        " 0.00000000000000E+0000  1.00000000000000E+0000  0.00000000000000E+0000 \r\n",
+        " 0.00000000000000E+0000  0.00000000000000E+0000  1.00000000000000E+0000 \r\n"};
+    std::size_t at = 0;
+    for (const std::string& c : colours) {
+        at = text.find(white, at);
+        text.replace(at, white.size(), c);
+    }
+    return text + tail;
+}
+
+} // namespace
+
+TEST_F(IfsRender, WalkLookOptionsAndTheirRefusals)
+{
+    Write("huge.txt", ColouredDefault("walkcolour\r\nframes\r\nwalksupersample\r\n4\r\n"));
+    Write("badlook.txt", ColouredDefault("walkgamma\r\n 9\r\n"));
+    const QStringList walk{"--method", "walk", "-o", "out.png"};
+    struct Case {
+        const char* what;
+        QStringList args;
+        int exitCode;
+        QString message;
+    } cases[] = {
+        {"colour", QStringList{"--colour", "red"} + walk, 2, "--colour: 'red' is not a colour; use grey or frames"},
+        {"tone", QStringList{"--tone", "Log"} + walk, 2, "--tone: 'Log' is not a tone; use linear or log"},
+        {"gamma below", QStringList{"--gamma", "0.5"} + walk, 2, "--gamma: 0.5 is below 1"},
+        {"gamma above", QStringList{"--gamma", "4.5"} + walk, 2, "--gamma: 4.5 is above 4"},
+        {"gamma not a number", QStringList{"--gamma", "nan"} + walk, 2, "--gamma: 'nan' is not a number"},
+        {"supersample", QStringList{"--supersample", "5"} + walk, 2, "--supersample: 5 is above 4"},
+        {"not the walk", {"--colour", "frames", "-o", "out.png"}, 2,
+         "--colour, --tone, --gamma and --supersample are for --method walk"},
+        {"above the memory bound", QStringList{"--colour", "frames", "--supersample", "4", "--size", "4096"} + walk, 2,
+         "--supersample 4 at --size 4096 in frame colours needs 6.0 GiB of walk sums, above the bound of 4 GiB"},
+        {"the file's look above the bound", QStringList{"huge.txt", "--size", "4096"} + walk, 2,
+         "--supersample 4 at --size 4096 in frame colours needs 6.0 GiB"},
+        {"a look out of range in the file", QStringList{"badlook.txt"} + walk, 1,
+         "Cannot load \"badlook.txt\": The walk gamma must be 1 to 4, not 9 (line 54)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(Path("out.png"));
+        const ToolRun run = Run(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_TRUE(OneLineMessage(run, c.message));
+        EXPECT_FALSE(Exists("out.png"));
+    }
+    // The bound is in the help, beside the option.
+    const ToolRun help = Run({"--help"});
+    EXPECT_TRUE(help.out.contains(QStringLiteral("4 GiB"))) << help.out.toStdString();
+    // The same file and size in grey fit, and the file's look gives way to
+    // the command line's.
+    ASSERT_EQ(Run(QStringList{"huge.txt", "--size", "1024", "--colour", "grey", "--points", "1000"} + walk).exitCode, 0);
+}
+
+// The tool's colour walk is the program's walk in that look, pixel for
+// pixel; the look comes from the file, the options override it, and
+// --save-setup keeps what was drawn.
+TEST_F(IfsRender, ColourWalkIsTheModelsWalkInThatLook)
+{
+    Write("coloured.txt", ColouredDefault("walktone\r\nlog\r\n"));
+    WalkLook look;
+    look.colour = WalkColour::Frames;
+    look.tone = WalkTone::Logarithmic;
+    look.gamma = 2.0;
+    look.supersample = 2;
+    ASSERT_EQ(Run({"coloured.txt", "--method", "walk", "--colour", "frames", "--gamma", "2", "--supersample", "2",
+                   "--size", "256", "--save-setup", "saved.txt", "-o", "walk.png"})
+                  .exitCode,
+              0);
+    const Rgb tool = LoadRgb(Path("walk.png"));
+    const SetupReadResult saved = ReadSetup(ReadBytes(Path("saved.txt")));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved.setup->walk, look);
+
+    Generator gen;
+    Model model;
+    {
+        HeadlessContext context;
+        std::string error;
+        ASSERT_TRUE(context.Create(256, &error)) << error;
+        GLInitState(gen, 256);
+    }
+    InitDefaultSet(model, gen);
+    ApplySetupFrames(*saved.setup, model);
+    RandomWalk walk(256);
+    walk.SetLook(look);
+    walk.Run(model, gen, 1000000);
+    walk.ToPicture(100);
+    ASSERT_EQ(tool.size, 256);
+    int differ = 0, coloured = 0;
+    for (std::size_t i = 0; i < tool.rgb.size(); i += 3) {
+        for (std::size_t c = 0; c < 3; ++c)
+            differ += tool.rgb[i + c] != walk.Pixels()[i + c];
+        coloured += tool.rgb[i] != tool.rgb[i + 1] || tool.rgb[i + 1] != tool.rgb[i + 2];
+    }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(coloured, 1000) << "the maps' colours show";
+}

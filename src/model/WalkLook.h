@@ -1,0 +1,71 @@
+// How the random walk's counts become a picture: the colour, the tone curve,
+// the gamma and the supersampling. The classic look (grey, linear, gamma 1,
+// no supersampling) is the default and gives the classic grey picture byte
+// for byte; the others are the user's choice and are stored in set-up files.
+//
+// - Colour Grey: every channel is the brightness. Frames: each counted point
+//   adds its map's colour (the frame's `col`, each channel held to 0 .. 1 and
+//   taken as round(255 · c), as the colour swatches show it) to its pixel's
+//   sums; the pixel's hue is its sums divided by its count, times the
+//   brightness.
+// - Tone Linear: brightness = count / White, at most 1 (the classic white
+//   level). Logarithmic: log(1 + count) / log(1 + White), at most 1, so White
+//   keeps its meaning (that count is full brightness) while the faint
+//   outskirts show beside the dense core.
+// - Gamma 1 .. 4: brightness^(1 / gamma).
+// - Supersample S = 1 .. 4: the walk counts at S times the picture's
+//   resolution in each direction, and each picture pixel is the mean of its
+//   S × S sub-pixels' colours (a box filter).
+//
+// Memory: the walk's sums take, per sub-pixel and thread, 4 bytes in grey;
+// in frame colours 4 bytes a map for sets of up to 16 maps (a count per map)
+// and 32 bytes above that (a count and three colour sums). Grey and the
+// per-map counts keep one more such buffer, the total, beside the threads'.
+// A walk whose single thread does not fit kWalkMemoryBound is refused by its
+// callers (WalkFits); otherwise the walk runs on as many threads as fit.
+#pragma once
+
+#include <cstdint>
+
+enum class WalkColour { Grey, Frames };
+enum class WalkTone { Linear, Logarithmic };
+
+constexpr double kMinWalkGamma = 1.0;
+constexpr double kMaxWalkGamma = 4.0;
+constexpr int kMaxSupersample = 4;
+
+struct WalkLook {
+    WalkColour colour = WalkColour::Grey;
+    WalkTone tone = WalkTone::Linear;
+    double gamma = 1.0;  // kMinWalkGamma .. kMaxWalkGamma
+    int supersample = 1; // 1 .. kMaxSupersample
+
+    bool Classic() const
+    {
+        return colour == WalkColour::Grey && tone == WalkTone::Linear && gamma == 1.0 && supersample == 1;
+    }
+    bool operator==(const WalkLook&) const = default;
+};
+
+// Whether every field lies in its range (a NaN gamma does not).
+bool WalkLookValid(const WalkLook& look);
+
+// The bound on the walk's sums, all threads together: 4 GiB.
+constexpr std::uint64_t kWalkMemoryBound = std::uint64_t{4} << 30;
+
+// Frame colours count per map (4 bytes a map) up to this many maps.
+constexpr int kMaxPlaneMaps = 16;
+
+// Bytes of sums one thread keeps for a picture of `resolution` pixels a side
+// in `look`, for a set of `nmaps` maps (the sub-pixels, resolution · S a
+// side, plus a discard slot).
+std::uint64_t WalkThreadBytes(int resolution, const WalkLook& look, int nmaps);
+
+// The bytes a walk on one thread keeps (with the total where there is one),
+// and whether they fit in kWalkMemoryBound.
+std::uint64_t WalkLeastBytes(int resolution, const WalkLook& look, int nmaps);
+bool WalkFits(int resolution, const WalkLook& look, int nmaps);
+
+// How many of `wanted` threads fit in the bound (at least 1; the caller has
+// checked WalkFits).
+int WalkThreadsThatFit(int resolution, const WalkLook& look, int nmaps, int wanted);
