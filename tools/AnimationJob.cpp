@@ -11,6 +11,7 @@
 #include "render/Projection.h"
 #include "render/Refill.h"
 #include "render/WalkPicture.h"
+#include "tools/RenderJob.h"
 
 #include <QFileInfo>
 
@@ -42,16 +43,6 @@ private:
     bool shown_;
     bool written_ = false;
 };
-
-QString GLFailure()
-{
-    const GLenum error = glGetError();
-    if (error == GL_NO_ERROR)
-        return {};
-    if (error == GL_OUT_OF_MEMORY)
-        return QStringLiteral("the OpenGL driver ran out of memory while drawing");
-    return QStringLiteral("OpenGL error 0x%1 while drawing").arg(error, 4, 16, QLatin1Char('0'));
-}
 
 } // namespace
 
@@ -100,7 +91,7 @@ QString RenderAnimation(const RenderOptions& options, Model& model, Generator& g
 
     // A GL failure stops the export as a cancel does, so nothing of it is
     // left, and is then reported.
-    QString glFailure = GLFailure();
+    QString glFailure = GLErrorText();
     ProgressLine line;
     AnimationFrames frames;
     frames.count = options.animation;
@@ -108,7 +99,7 @@ QString RenderAnimation(const RenderOptions& options, Model& model, Generator& g
     frames.redraw = redraw;
     frames.progress = [&](int done, int total) {
         line.Show(done, total);
-        glFailure = GLFailure();
+        glFailure = GLErrorText();
         return glFailure.isEmpty();
     };
     if (glFailure.isEmpty()) {

@@ -30,6 +30,16 @@
 
 #include <optional>
 
+QString GLErrorText()
+{
+    const GLenum error = glGetError();
+    if (error == GL_NO_ERROR)
+        return {};
+    if (error == GL_OUT_OF_MEMORY)
+        return QStringLiteral("the OpenGL driver ran out of memory while drawing");
+    return QStringLiteral("OpenGL error 0x%1 while drawing").arg(error, 4, 16, QLatin1Char('0'));
+}
+
 namespace {
 
 // From this side up a PNG is written with zlib's fastest level: compressing
@@ -84,16 +94,6 @@ void DrawWalk(const RenderOptions& options, Model& model, Generator& gen, const 
     walk.ToPicture(options.white);
     DrawWalkPicture(model, walk.Pixels(), walk.Resolution());
     ReleaseWalkPicture();
-}
-
-QString GLErrorText()
-{
-    const GLenum error = glGetError();
-    if (error == GL_NO_ERROR)
-        return {};
-    if (error == GL_OUT_OF_MEMORY)
-        return QStringLiteral("the OpenGL driver ran out of memory while drawing");
-    return QStringLiteral("OpenGL error 0x%1 while drawing").arg(error, 4, 16, QLatin1Char('0'));
 }
 
 // Whether two names reach the same file: the same inode for files that

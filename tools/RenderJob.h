@@ -25,3 +25,7 @@ QString CheckFileNames(const RenderOptions& options);
 // user, naming the file concerned. `exitCode`, when given, is set to 2 for a
 // value only the driver can refuse (a --size above its largest picture).
 QString RunRender(const RenderOptions& options, int* exitCode = nullptr);
+
+// The driver's pending error as one line for the user ("the OpenGL driver ran
+// out of memory while drawing"), or an empty string when there is none.
+QString GLErrorText();
