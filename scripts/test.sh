@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test: the unit,
 # renderer (headless EGL) and widget (under xvfb-run) tests, then the
-# standard-library layers again under AddressSanitizer and UBSan, then the
-# set-up reader's fuzz target for a short while when clang is there.
+# standard-library layers again under AddressSanitizer and UBSan, then every
+# layer under them with a one-minute soak of the window
+# (scripts/test-sanitized.sh), then the readers' fuzz targets for a short
+# while when clang is there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +18,9 @@ cmake -S . -B build-asan -G Ninja -DIFS_GUI=OFF -DIFS_BENCH=OFF -DIFS_SANITIZE=O
       -DCMAKE_BUILD_TYPE=Debug
 cmake --build build-asan
 ctest --test-dir build-asan --output-on-failure
+
+# Every layer under the same sanitizers, and a minute's soak of the window.
+bash scripts/test-sanitized.sh
 
 if [ -f fuzz/run.sh ]; then
   bash fuzz/run.sh

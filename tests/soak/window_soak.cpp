@@ -21,7 +21,8 @@
 // highest resident memory of the warm-up (the first W seconds, default a
 // fifth of the run, at least 10 s): after the warm-up every cache, the
 // driver's buffers and the undo history's early steps are in place, so what
-// grows further is a leak. A sanitizer report ends the process with its own
+// grows further is a leak. Resident memory is read once a second, after
+// the C library has returned its free pages. A sanitizer report ends the process with its own
 // non-zero status. The last line sums up the run: gestures, seconds, memory.
 // --verbose prints each gesture with its time, to follow a failing seed.
 #include "ScriptedDialogs.h"
@@ -44,6 +45,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -95,9 +97,12 @@ bool ParseOptions(int argc, char** argv, Options& options)
     return options.warmup < options.seconds;
 }
 
-// Resident memory of this process in MB, from /proc/self/statm.
+// Resident memory of this process in MB, from /proc/self/statm, after the
+// C library has handed its free heap pages back: what it keeps from a
+// one-off peak (a video encoder's buffers, a large picture) is not a leak.
 double ResidentMB()
 {
+    malloc_trim(0);
     long pages = 0, resident = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
@@ -409,7 +414,7 @@ int main(int argc, char** argv)
         clock.start();
         std::mt19937 pause(options.seed ^ 0x9e3779b9u);
         long gestures = 0;
-        double warmupPeakMB = 0, peakMB = 0, lastReport = 0;
+        double warmupPeakMB = 0, peakMB = 0, lastReport = 0, lastSample = -1;
         qint64 slowestMs = 0;
         const char* slowest = "";
         while (clock.elapsed() < qint64(options.seconds * 1000)) {
@@ -431,6 +436,10 @@ int main(int argc, char** argv)
                 break;
             }
             const double t = clock.elapsed() / 1000.0;
+            // About once a second: handing back free pages takes a moment.
+            if (t - lastSample < 1)
+                continue;
+            lastSample = t;
             const double mb = ResidentMB();
             peakMB = std::max(peakMB, mb);
             if (t < options.warmup)
