@@ -1,7 +1,7 @@
 // window_soak: the main window under a long run of random but reproducible
 // use, to find crashes, hangs, sanitizer reports and memory that grows.
 //
-//   window_soak [--seconds N] [--seed S] [--warmup W] [--max-growth P] [--verbose]
+//   window_soak [--seconds N] [--seed S] [--warmup W] [--max-growth P] [--undo-budget MB] [--verbose]
 //
 // It opens the real window (TForm1, dialogs answered from a script so that
 // nothing blocks), switches "Animate" on and then, until N seconds have
@@ -24,9 +24,17 @@
 // grows further is a leak. Resident memory is read once a second, after
 // the C library has returned its free pages. A sanitizer report ends the process with its own
 // non-zero status. The last line sums up the run: gestures, seconds, memory.
+//
+// The undo history is the one store that grows by design: it keeps steps up
+// to its budget (64 MB) and only then drops the oldest. A run of a few
+// minutes stays far below that; an hour's run reaches it after about a
+// quarter of an hour, which would read as growth after any shorter warm-up.
+// --undo-budget lowers the budget so that the history is full within the
+// warm-up; the reports give the history's size beside the resident memory.
 // --verbose prints each gesture with its time, to follow a failing seed.
 #include "ScriptedDialogs.h"
 #include "app/Form1.h"
+#include "app/UndoHistory.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -64,6 +72,7 @@ struct Options {
     unsigned seed = 1;
     double warmup = -1; // default: a fifth of the run, at least 10 s
     double maxGrowthPercent = 10;
+    double undoBudgetMB = -1; // default: the program's own
     bool verbose = false;
 };
 
@@ -89,6 +98,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.warmup = value;
         else if (arg == "--max-growth")
             options.maxGrowthPercent = value;
+        else if (arg == "--undo-budget")
+            options.undoBudgetMB = value;
         else
             return false;
     }
@@ -385,7 +396,8 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseOptions(argc, argv, options)) {
         std::fprintf(stderr,
-                     "usage: window_soak [--seconds N] [--seed S] [--warmup W (< N)] [--max-growth PERCENT] [--verbose]\n");
+                     "usage: window_soak [--seconds N] [--seed S] [--warmup W (< N)] [--max-growth PERCENT] "
+                     "[--undo-budget MB] [--verbose]\n");
         return 2;
     }
     QApplication app(argc, argv);
@@ -406,6 +418,9 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "window_soak: the window never showed its picture\n");
             return 1;
         }
+        if (options.undoBudgetMB >= 0)
+            form->history->SetBudget(static_cast<std::size_t>(options.undoBudgetMB * 1024 * 1024));
+        auto historyMB = [&] { return form->history->Bytes() / (1024.0 * 1024.0); };
         Soak soak(*form, dialogs, folder.path(), options.seed);
         soak.Prepare();
         form->cbanimate->setChecked(true);
@@ -414,7 +429,7 @@ int main(int argc, char** argv)
         clock.start();
         std::mt19937 pause(options.seed ^ 0x9e3779b9u);
         long gestures = 0;
-        double warmupPeakMB = 0, peakMB = 0, lastReport = 0, lastSample = -1;
+        double warmupPeakMB = 0, peakMB = 0, lastReport = 0, lastSample = -1, warmupHistoryMB = 0;
         qint64 slowestMs = 0;
         const char* slowest = "";
         while (clock.elapsed() < qint64(options.seconds * 1000)) {
@@ -442,11 +457,14 @@ int main(int argc, char** argv)
             lastSample = t;
             const double mb = ResidentMB();
             peakMB = std::max(peakMB, mb);
-            if (t < options.warmup)
+            if (t < options.warmup) {
                 warmupPeakMB = std::max(warmupPeakMB, mb);
+                warmupHistoryMB = historyMB();
+            }
             if (t - lastReport >= 60) {
                 lastReport = t;
-                std::printf("window_soak: %.0f s, %ld gestures, resident %.0f MB\n", t, gestures, mb);
+                std::printf("window_soak: %.0f s, %ld gestures, resident %.0f MB, undo history %.1f MB\n", t,
+                            gestures, mb, historyMB());
                 std::fflush(stdout);
             }
         }
@@ -469,9 +487,11 @@ int main(int argc, char** argv)
             std::printf("window_soak: %d messages shown, the last: %s\n", soak.ErrorsShown(),
                         qPrintable(soak.LastError()));
         std::printf("window_soak: seed %u, %ld gestures in %.0f s (slowest \"%s\", %lld ms); resident memory "
-                    "%.0f MB at the end of the %.0f s warm-up, %.0f MB at the end (%+.1f %%), peak %.0f MB: %s\n",
+                    "%.0f MB at the end of the %.0f s warm-up, %.0f MB at the end (%+.1f %%), peak %.0f MB; "
+                    "undo history %.1f MB, then %.1f MB: %s\n",
                     options.seed, gestures, clock.elapsed() / 1000.0, slowest, static_cast<long long>(slowestMs),
-                    warmupPeakMB, options.warmup, endMB, growth, peakMB, status == 0 ? "passed" : "FAILED");
+                    warmupPeakMB, options.warmup, endMB, growth, peakMB, warmupHistoryMB, historyMB(),
+                    status == 0 ? "passed" : "FAILED");
         std::fflush(stdout);
         form.reset();
     }
