@@ -4,6 +4,7 @@
 #include "app/IfsMenu.h"
 #include "app/Splash.h"
 #include "app/SquareFit.h"
+#include "app/StatusReadout.h"
 #include "app/ViewSizeChoice.h"
 #include "app/WalkLookPanel.h"
 #include "io/AnimationWriter.h"
@@ -128,6 +129,11 @@ TForm1::TForm1(Dialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs
 
 TForm1::~TForm1()
 {
+    // The status readout filters the panel's events and reads this window's
+    // members. QWidget's destructor, which runs after this one, still sends
+    // the panel events (leave, hide) while it deletes the children, when
+    // nothing of TForm1 is left to read: the readout goes first.
+    delete findChild<TStatusReadout*>(QString(), Qt::FindDirectChildrenOnly);
     // The renderer and the picture state are members, gone before the panel
     // (a child widget) is destroyed: their GL objects are freed here, while
     // they still exist.

@@ -2,6 +2,7 @@
 // redraw and the refill commands.
 #include "app/Form1.h"
 
+#include "render/PictureTexture.h"
 #include "render/Refill.h"
 
 #include <QPushButton>
@@ -18,6 +19,7 @@ void TForm1::ConnectIterationHandlers()
         if (previous)
             previous();
         renderer_.Release();
+        ReleasePictureTexture();
     };
 
     Bind(butrefill, &QPushButton::clicked, &TForm1::butrefillClick);

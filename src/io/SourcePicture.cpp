@@ -114,36 +114,55 @@ QString CutBmp(QIODevice& file)
     return QStringLiteral("the file ends after %1 of the %2 bytes its header promises").arg(file.size()).arg(needed);
 }
 
-// A PNG whose chunk claims more bytes than the file has left: libpng
-// allocates a text or profile chunk's whole claimed length before reading
-// it (nearly 2 GB for a 300-byte file, beyond any decoding budget), and a
-// cut file otherwise ends in libpng's own "Read Error" line on stderr. The
-// chunk headers are walked without reading the data between them; the
-// device is left where it was. Empty when every chunk up to IEND (or the
-// end of the file) fits, when the file is not a PNG, or when the device
-// cannot seek.
-QString CutPng(QIODevice& file)
+// The chunks of the PNG stream that starts at `from`: a problem when one
+// claims more bytes than the file has left.
+QString CutPngStream(QIODevice& file, qint64 from, qint64 end)
 {
-    static const char kSignature[] = "\x89PNG\r\n\x1a\n";
-    if (file.isSequential() || !file.peek(8).startsWith(QByteArray(kSignature, 8)))
-        return {};
-    const qint64 start = file.pos();
-    const qint64 size = file.size() - start;
-    QString problem;
-    for (qint64 at = 8; at + 8 <= size;) {
+    for (qint64 at = from + 8; at + 8 <= end;) {
         char header[8];
-        if (!file.seek(start + at) || file.read(header, 8) != 8)
+        if (!file.seek(at) || file.read(header, 8) != 8)
             break;
         const qint64 length = qFromBigEndian<quint32>(header);
         const QByteArray type = QByteArray(header + 4, 4);
         // Length, type, data and CRC.
-        if (length > size - at - 12) {
-            problem = QStringLiteral("the file ends inside a chunk that claims %1 bytes").arg(length);
-            break;
-        }
+        if (length > end - at - 12)
+            return QStringLiteral("the file ends inside a chunk that claims %1 bytes").arg(length);
         if (type == "IEND")
             break;
         at += 12 + length;
+    }
+    return {};
+}
+
+// A PNG whose chunk claims more bytes than the file has left: libpng
+// allocates a text or profile chunk's whole claimed length before reading
+// it (nearly 2 GB for a 300-byte file, beyond any decoding budget), and a
+// cut file otherwise ends in libpng's own "Read Error" line on stderr. Every
+// PNG stream in the file is checked, not only one at its start: an icon's
+// pictures may be PNGs, which Qt's icon reader hands to libpng (found by
+// the fuzz target: an 1 KB icon that asked for 800 MB). The chunk headers
+// are walked without reading the data between them, and the signature is
+// looked for a megabyte at a time; the device is left where it was. Empty
+// when every chunk up to IEND (or the end of the file) fits, when the file
+// holds no PNG, or when the device cannot seek.
+QString CutPng(QIODevice& file)
+{
+    if (file.isSequential())
+        return {};
+    static const QByteArray kSignature("\x89PNG\r\n\x1a\n", 8);
+    constexpr qint64 kBlock = qint64{1} << 20;
+    const qint64 start = file.pos();
+    const qint64 end = file.size();
+    QString problem;
+    for (qint64 at = start; problem.isEmpty() && at + 8 <= end; at += kBlock) {
+        // Each block reads 7 bytes into the next, so that a signature across
+        // the boundary is found, once: in the block where it starts.
+        if (!file.seek(at))
+            break;
+        const QByteArray block = file.read(std::min(kBlock + 7, end - at));
+        for (qsizetype i = block.indexOf(kSignature); i >= 0 && i < kBlock && problem.isEmpty();
+             i = block.indexOf(kSignature, i + 1))
+            problem = CutPngStream(file, at + i, end);
     }
     file.seek(start);
     return problem;

@@ -9,6 +9,12 @@ void CopyPictureToTexture(int size)
     UseWholeTexture();
 }
 
+void ReleasePictureTexture()
+{
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+}
+
 namespace {
 
 void Vertex(const Matrix& m, double x, double y)

@@ -16,6 +16,12 @@
 // again (the source picture's list scales them to its picture).
 void CopyPictureToTexture(int size);
 
+// Frees the texture's picture (level 0 becomes 0 x 0). For the end of the
+// context: Mesa's llvmpipe does not free the default texture's storage when
+// the context is destroyed, so each window would leave its picture (1 MB at
+// 512 x 512) behind until the process ends.
+void ReleasePictureTexture();
+
 // Draws the texture, modulated by the current colour, into the parallelogram
 // M([0, 1] x [0, 1]) as one quad strip: texture coordinates (0,1), (1,1),
 // (0,0), (1,0) at M(x0,y1), M(x1,y1), M(x0,y0), M(x1,y0), in single precision.

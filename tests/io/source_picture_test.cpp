@@ -334,6 +334,25 @@ QByteArray CmykJpeg()
     return bytes;
 }
 
+QByteArray LE16(quint16 v)
+{
+    return QByteArray(1, char(v & 0xff)) + QByteArray(1, char(v >> 8));
+}
+
+QByteArray LE32(quint32 v)
+{
+    return LE16(quint16(v & 0xffff)) + LE16(quint16(v >> 16));
+}
+
+// An icon (.ico) with one picture, stored as the PNG `png` of side x side.
+QByteArray IconHolding(const QByteArray& png, int side)
+{
+    const QByteArray header = LE16(0) + LE16(1) + LE16(1); // reserved, icon, one entry
+    const QByteArray entry = QByteArray(1, char(side)) + QByteArray(1, char(side)) + QByteArray(2, '\0') +
+                             LE16(1) + LE16(32) + LE32(quint32(png.size())) + LE32(6 + 16);
+    return header + entry + png;
+}
+
 long PeakRssMB()
 {
     rusage usage {};
@@ -351,6 +370,7 @@ TEST_F(SourcePictureFiles, HostilePicturesLoadCorrectlyOrAreRefused)
     const QByteArray progressive = Encoded(pattern, "jpeg", true);
     const QByteArray png = Encoded(pattern, "png");
     const QByteArray bmp = Encoded(pattern, "bmp");
+    const QByteArray icon = Encoded(Pattern(16, 16), "png");
     QImage deep(3, 2, QImage::Format_RGBX64);
     deep.fill(QColor::fromRgba64(0x1234, 0x8000, 0xffff));
     const int side = 8192; // side * side * 4 bytes is the allocation limit exactly
@@ -382,6 +402,13 @@ TEST_F(SourcePictureFiles, HostilePicturesLoadCorrectlyOrAreRefused)
         {"PNG with a text chunk claiming 1.9 GB after its pixels",
          WriteBytes("claims-late.png", png.chopped(12) + BE32(1946157093) + "tEXtComment"),
          "the file ends inside a chunk", 0, 0, 0},
+        // Qt's icon reader hands a PNG picture inside to libpng (found by
+        // the fuzz target): the same check, wherever the PNG starts.
+        {"icon holding a PNG with a text chunk claiming 1.9 GB",
+         WriteBytes("claims.ico", IconHolding(icon.left(33) + BE32(1946157093) + "tEXtComment" + icon.mid(33), 16)),
+         "the file ends inside a chunk that claims 1946157093 bytes", 0, 0, 0},
+        {"icon holding a PNG", WriteBytes("icon.ico", IconHolding(icon, 16)), nullptr, Pattern(16, 16).pixel(0, 0),
+         16, 16},
         {"BMP with a negative height", WriteBytes("topdown.bmp", TopDownBmp()), nullptr, qRgb(255, 0, 0), 2, 2},
         {"1 x 1", Save(Pattern(1, 1), "dot.png"), nullptr, Pattern(1, 1).pixel(0, 0), 1, 1},
         {"16-bit PNG", Save(deep, "deep.png"), nullptr, qRgb(0x12, 0x80, 0xff), 3, 2},
