@@ -32,7 +32,9 @@ if [ -f "$driver" ]; then
   export ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0"
 fi
 
-LD_PRELOAD="$preload" ctest --test-dir build-san --output-on-failure
+# Two at a time: under the sanitizers the tests take several times as long
+# as plain, and the widget tests each run under their own Xvfb (xvfb-run -a).
+LD_PRELOAD="$preload" ctest --test-dir build-san --output-on-failure -j2
 
 seconds="${SOAK_SECONDS:-60}"
 if [ "$seconds" != 0 ]; then

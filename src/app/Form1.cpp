@@ -134,6 +134,12 @@ TForm1::~TForm1()
     // the panel events (leave, hide) while it deletes the children, when
     // nothing of TForm1 is left to read: the readout goes first.
     delete findChild<TStatusReadout*>(QString(), Qt::FindDirectChildrenOnly);
+    // For the same reason no child's signal may reach this window's handlers
+    // any more: the window is hidden in QWidget's destructor, and a line edit
+    // that loses the focus then says "editing finished", whose handler would
+    // record an action in the window that is gone.
+    for (QObject* child : findChildren<QObject*>())
+        disconnect(child, nullptr, this, nullptr);
     // The renderer and the picture state are members, gone before the panel
     // (a child widget) is destroyed: their GL objects are freed here, while
     // they still exist.
