@@ -12,6 +12,9 @@
 #include <immintrin.h>
 #define IFS_HAVE_AVX512_WALK 1
 #define IFS_AVX512 __attribute__((target("avx512f,avx512dq,avx512vl,avx512bw")))
+// GCC leaves one of the two Step8 calls a loop makes out of line (the loop
+// is long), and the call then passes the points through memory.
+#define IFS_ALWAYS_INLINE inline __attribute__((always_inline))
 #endif
 
 #include <cassert>
@@ -71,18 +74,20 @@ IFS_AVX512 VectorConstants MakeConstants(const WalkSetup& s)
 }
 
 // PixelIndex of WalkChain.h for 8 coordinates.
-IFS_AVX512 inline __m256i PixelIndex8(__m512d coord, const VectorConstants& v)
+IFS_AVX512 IFS_ALWAYS_INLINE __m256i PixelIndex8(__m512d coord, const VectorConstants& v)
 {
+    // min and max return their second operand when either is NaN, so a NaN
+    // is held to `size` here where the scalar code holds it to −1: both lie
+    // outside the picture, so the pixel (the discard slot) is the same, with
+    // two instructions fewer than compares and blends.
     const __m512d scaled = _mm512_mul_pd(v.size, coord);
-    const __m512d below = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(scaled, v.size, _CMP_LT_OQ), v.size, scaled);
-    const __m512d held =
-        _mm512_mask_blend_pd(_mm512_cmp_pd_mask(scaled, v.minusOne, _CMP_GT_OQ), v.minusOne, below);
+    const __m512d held = _mm512_max_pd(_mm512_min_pd(scaled, v.size), v.minusOne);
     return _mm512_cvtepi64_epi32(_mm512_castpd_si512(_mm512_add_pd(held, v.roundBias)));
 }
 
 // One step of 8 lanes: the maps `k` (8 indices in 64-bit lanes) move the
 // points; returns the pixel of each new point, or the discard slot.
-IFS_AVX512 inline __m256i Step8(__m512i k, __m512d& x, __m512d& y, const VectorConstants& v)
+IFS_AVX512 IFS_ALWAYS_INLINE __m256i Step8(__m512i k, __m512d& x, __m512d& y, const VectorConstants& v)
 {
     const __m512d a = _mm512_permutexvar_pd(k, v.a);
     const __m512d b = _mm512_permutexvar_pd(k, v.b);
