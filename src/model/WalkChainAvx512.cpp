@@ -106,12 +106,21 @@ IFS_AVX512 IFS_ALWAYS_INLINE __m256i Step8(__m512i k, __m512d& x, __m512d& y, co
     return _mm256_mask_blend_epi32(inside, v.discard, pixel);
 }
 
+// Lanes 4q .. 4q+3 of 16.
+IFS_AVX512 IFS_ALWAYS_INLINE __m128i Quarter(__m512i v, int q)
+{
+    switch (q) {
+    case 0: return _mm512_castsi512_si128(v);
+    case 1: return _mm512_extracti32x4_epi32(v, 1);
+    case 2: return _mm512_extracti32x4_epi32(v, 2);
+    default: return _mm512_extracti32x4_epi32(v, 3);
+    }
+}
+
 template <int NT, bool Count, bool Undo, bool Masked, class Sink>
 IFS_AVX512 void Loop(const VectorConstants& v, __m512d* x, __m512d* y, __m512i& seed, long long first,
                      long long last, __m512i from, Sink& sink)
 {
-    alignas(64) std::uint32_t pixels[16];
-    alignas(64) std::uint32_t maps[16];
     Sink local = sink;
     for (long long t = first; t <= last; ++t) {
         seed = _mm512_add_epi32(_mm512_mullo_epi32(seed, v.multiplier), v.one);
@@ -130,14 +139,27 @@ IFS_AVX512 void Loop(const VectorConstants& v, __m512d* x, __m512d* y, __m512i& 
                     _mm512_cmpgt_epi32_mask(_mm512_set1_epi32(static_cast<int>(t)), from);
                 p = _mm512_mask_blend_epi32(counted, v.discard16, p);
             }
-            _mm512_store_si512(pixels, p);
-            _mm512_store_si512(maps, k);
-#pragma GCC unroll 16
-            for (int l = 0; l < 16; ++l) {
-                if constexpr (Undo)
-                    local.Remove(pixels[l], maps[l]);
-                else
-                    local.Add(pixels[l], maps[l]);
+            // Two lanes at a time into a general register: half the moves
+            // out of the vector unit of one lane at a time, which bounded
+            // the loop; the halves are split by the integer units.
+#pragma GCC unroll 4
+            for (int q = 0; q < 4; ++q) {
+                const __m128i pq = Quarter(p, q);
+                const __m128i kq = Quarter(k, q);
+                const std::uint64_t pp[2] = {static_cast<std::uint64_t>(_mm_cvtsi128_si64(pq)),
+                                             static_cast<std::uint64_t>(_mm_extract_epi64(pq, 1))};
+                const std::uint64_t kk[2] = {static_cast<std::uint64_t>(_mm_cvtsi128_si64(kq)),
+                                             static_cast<std::uint64_t>(_mm_extract_epi64(kq, 1))};
+                for (int h = 0; h < 2; ++h) {
+                    for (int w = 0; w < 2; ++w) {
+                        const auto pixel = static_cast<std::uint32_t>(pp[h] >> (32 * w));
+                        const auto map = static_cast<std::uint32_t>(kk[h] >> (32 * w));
+                        if constexpr (Undo)
+                            local.Remove(pixel, map);
+                        else
+                            local.Add(pixel, map);
+                    }
+                }
             }
         }
     }
