@@ -12,6 +12,9 @@
 #include <immintrin.h>
 #define IFS_HAVE_AVX512_WALK 1
 #define IFS_AVX512 __attribute__((target("avx512f,avx512dq,avx512vl,avx512bw")))
+// GCC leaves one of the two Step8 calls a loop makes out of line (the loop
+// is long), and the call then passes the points through memory.
+#define IFS_ALWAYS_INLINE inline __attribute__((always_inline))
 #endif
 
 #include <cassert>
@@ -71,18 +74,20 @@ IFS_AVX512 VectorConstants MakeConstants(const WalkSetup& s)
 }
 
 // PixelIndex of WalkChain.h for 8 coordinates.
-IFS_AVX512 inline __m256i PixelIndex8(__m512d coord, const VectorConstants& v)
+IFS_AVX512 IFS_ALWAYS_INLINE __m256i PixelIndex8(__m512d coord, const VectorConstants& v)
 {
+    // min and max return their second operand when either is NaN, so a NaN
+    // is held to `size` here where the scalar code holds it to −1: both lie
+    // outside the picture, so the pixel (the discard slot) is the same, with
+    // two instructions fewer than compares and blends.
     const __m512d scaled = _mm512_mul_pd(v.size, coord);
-    const __m512d below = _mm512_mask_blend_pd(_mm512_cmp_pd_mask(scaled, v.size, _CMP_LT_OQ), v.size, scaled);
-    const __m512d held =
-        _mm512_mask_blend_pd(_mm512_cmp_pd_mask(scaled, v.minusOne, _CMP_GT_OQ), v.minusOne, below);
+    const __m512d held = _mm512_max_pd(_mm512_min_pd(scaled, v.size), v.minusOne);
     return _mm512_cvtepi64_epi32(_mm512_castpd_si512(_mm512_add_pd(held, v.roundBias)));
 }
 
 // One step of 8 lanes: the maps `k` (8 indices in 64-bit lanes) move the
 // points; returns the pixel of each new point, or the discard slot.
-IFS_AVX512 inline __m256i Step8(__m512i k, __m512d& x, __m512d& y, const VectorConstants& v)
+IFS_AVX512 IFS_ALWAYS_INLINE __m256i Step8(__m512i k, __m512d& x, __m512d& y, const VectorConstants& v)
 {
     const __m512d a = _mm512_permutexvar_pd(k, v.a);
     const __m512d b = _mm512_permutexvar_pd(k, v.b);
@@ -101,12 +106,21 @@ IFS_AVX512 inline __m256i Step8(__m512i k, __m512d& x, __m512d& y, const VectorC
     return _mm256_mask_blend_epi32(inside, v.discard, pixel);
 }
 
+// Lanes 4q .. 4q+3 of 16.
+IFS_AVX512 IFS_ALWAYS_INLINE __m128i Quarter(__m512i v, int q)
+{
+    switch (q) {
+    case 0: return _mm512_castsi512_si128(v);
+    case 1: return _mm512_extracti32x4_epi32(v, 1);
+    case 2: return _mm512_extracti32x4_epi32(v, 2);
+    default: return _mm512_extracti32x4_epi32(v, 3);
+    }
+}
+
 template <int NT, bool Count, bool Undo, bool Masked, class Sink>
 IFS_AVX512 void Loop(const VectorConstants& v, __m512d* x, __m512d* y, __m512i& seed, long long first,
                      long long last, __m512i from, Sink& sink)
 {
-    alignas(64) std::uint32_t pixels[16];
-    alignas(64) std::uint32_t maps[16];
     Sink local = sink;
     for (long long t = first; t <= last; ++t) {
         seed = _mm512_add_epi32(_mm512_mullo_epi32(seed, v.multiplier), v.one);
@@ -125,14 +139,27 @@ IFS_AVX512 void Loop(const VectorConstants& v, __m512d* x, __m512d* y, __m512i& 
                     _mm512_cmpgt_epi32_mask(_mm512_set1_epi32(static_cast<int>(t)), from);
                 p = _mm512_mask_blend_epi32(counted, v.discard16, p);
             }
-            _mm512_store_si512(pixels, p);
-            _mm512_store_si512(maps, k);
-#pragma GCC unroll 16
-            for (int l = 0; l < 16; ++l) {
-                if constexpr (Undo)
-                    local.Remove(pixels[l], maps[l]);
-                else
-                    local.Add(pixels[l], maps[l]);
+            // Two lanes at a time into a general register: half the moves
+            // out of the vector unit of one lane at a time, which bounded
+            // the loop; the halves are split by the integer units.
+#pragma GCC unroll 4
+            for (int q = 0; q < 4; ++q) {
+                const __m128i pq = Quarter(p, q);
+                const __m128i kq = Quarter(k, q);
+                const std::uint64_t pp[2] = {static_cast<std::uint64_t>(_mm_cvtsi128_si64(pq)),
+                                             static_cast<std::uint64_t>(_mm_extract_epi64(pq, 1))};
+                const std::uint64_t kk[2] = {static_cast<std::uint64_t>(_mm_cvtsi128_si64(kq)),
+                                             static_cast<std::uint64_t>(_mm_extract_epi64(kq, 1))};
+                for (int h = 0; h < 2; ++h) {
+                    for (int w = 0; w < 2; ++w) {
+                        const auto pixel = static_cast<std::uint32_t>(pp[h] >> (32 * w));
+                        const auto map = static_cast<std::uint32_t>(kk[h] >> (32 * w));
+                        if constexpr (Undo)
+                            local.Remove(pixel, map);
+                        else
+                            local.Add(pixel, map);
+                    }
+                }
             }
         }
     }
