@@ -7,6 +7,7 @@
 // "ns_per_point" counter is the figure to read. Before timing, each set's
 // product walk is checked to count exactly the transcription's hits, and the
 // chunked walk exactly the single chain's.
+#include "BenchSets.h"
 #include "model/Generator.h"
 #include "model/MapChooser.h"
 #include "model/Model.h"
@@ -35,23 +36,11 @@ std::unique_ptr<Model> DefaultSet()
     return model;
 }
 
-// Barnsley's fern (x in −2.2 .. 2.7, y in 0 .. 10) moved into the unit square:
-// each map conjugated with P(x, y) = (0.5 + 0.095·x, 0.02 + 0.095·y).
+// Barnsley's fern placed in the unit square (BenchSets.h).
 std::unique_ptr<Model> FernSet()
 {
     auto model = DefaultSet();
-    const double fern[4][6] = {{0.0, 0.0, 0.0, 0.0, 0.16, 0.0},
-                               {0.85, 0.04, 0.0, -0.04, 0.85, 1.6},
-                               {0.2, -0.26, 0.0, 0.23, 0.22, 1.6},
-                               {-0.15, 0.28, 0.0, 0.26, 0.24, 0.44}};
-    const Matrix place{{{0.095, 0.0, 0.5}, {0.0, 0.095, 0.02}, {0.0, 0.0, 1.0}}};
-    const Matrix unplace = MatInverse(place);
-    model->nframes = 5;
-    for (int k = 0; k < 4; ++k) {
-        const double* c = fern[k];
-        const Matrix m{{{c[0], c[1], c[2]}, {c[3], c[4], c[5]}, {0.0, 0.0, 1.0}}};
-        model->frames[k + 1].map = MatMul(place, MatMul(m, unplace));
-    }
+    PlaceFern(*model);
     return model;
 }
 

@@ -4,6 +4,7 @@
 // 4096 x 4096 at 10^9 points in frame colours with the logarithmic tone.
 // The "ns_per_point" counter is the figure to read; rerun commands and
 // figures are in docs/PERFORMANCE.md.
+#include "BenchSets.h"
 #include "model/Generator.h"
 #include "model/Model.h"
 #include "model/RandomWalk.h"
@@ -33,20 +34,8 @@ std::unique_ptr<Model> ColouredSet(int which)
             model->frames[k + 1].map = Matrix{{{0.4, 0.0, 0.6 * cx}, {0.0, 0.4, 0.6 * cy}, {0.0, 0.0, 1.0}}};
         }
     }
-    if (which == 1) {
-        const double fern[4][6] = {{0.0, 0.0, 0.0, 0.0, 0.16, 0.0},
-                                   {0.85, 0.04, 0.0, -0.04, 0.85, 1.6},
-                                   {0.2, -0.26, 0.0, 0.23, 0.22, 1.6},
-                                   {-0.15, 0.28, 0.0, 0.26, 0.24, 0.44}};
-        const Matrix place{{{0.095, 0.0, 0.5}, {0.0, 0.095, 0.02}, {0.0, 0.0, 1.0}}};
-        const Matrix unplace = MatInverse(place);
-        model->nframes = 5;
-        for (int k = 0; k < 4; ++k) {
-            const double* c = fern[k];
-            const Matrix m{{{c[0], c[1], c[2]}, {c[3], c[4], c[5]}, {0.0, 0.0, 1.0}}};
-            model->frames[k + 1].map = MatMul(place, MatMul(m, unplace));
-        }
-    }
+    if (which == 1)
+        PlaceFern(*model);
     for (int k = 1; k < model->nframes; ++k)
         model->frames[k].col = {0.4 + 0.6 * ((k - 1) % 3 == 0), 0.4 + 0.6 * ((k - 1) % 3 == 1), 0.4 + 0.05 * k};
     return model;

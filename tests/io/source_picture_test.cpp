@@ -334,23 +334,19 @@ QByteArray CmykJpeg()
     return bytes;
 }
 
-QByteArray LE16(quint16 v)
-{
-    return QByteArray(1, char(v & 0xff)) + QByteArray(1, char(v >> 8));
-}
-
-QByteArray LE32(quint32 v)
-{
-    return LE16(quint16(v & 0xffff)) + LE16(quint16(v >> 16));
-}
-
 // An icon (.ico) with one picture, stored as the PNG `png` of side x side.
 QByteArray IconHolding(const QByteArray& png, int side)
 {
-    const QByteArray header = LE16(0) + LE16(1) + LE16(1); // reserved, icon, one entry
-    const QByteArray entry = QByteArray(1, char(side)) + QByteArray(1, char(side)) + QByteArray(2, '\0') +
-                             LE16(1) + LE16(32) + LE32(quint32(png.size())) + LE32(6 + 16);
-    return header + entry + png;
+    QByteArray head(6 + 16, '\0');
+    PutLE(head, 2, 1, 2); // an icon
+    PutLE(head, 4, 1, 2); // one entry:
+    PutLE(head, 6, quint32(side), 1);
+    PutLE(head, 7, quint32(side), 1);
+    PutLE(head, 10, 1, 2);  // planes
+    PutLE(head, 12, 32, 2); // bits per pixel
+    PutLE(head, 14, quint32(png.size()), 4);
+    PutLE(head, 18, quint32(head.size()), 4); // where the PNG starts
+    return head + png;
 }
 
 long PeakRssMB()

@@ -22,8 +22,9 @@
 // fifth of the run, at least 10 s): after the warm-up every cache, the
 // driver's buffers and the undo history's early steps are in place, so what
 // grows further is a leak. Resident memory is read once a second, after
-// the C library has returned its free pages. A sanitizer report ends the process with its own
-// non-zero status. The last line sums up the run: gestures, seconds, memory.
+// the C library has returned its free pages. A sanitizer report ends the
+// process with its own non-zero status. The last line sums up the run:
+// gestures, seconds, memory.
 //
 // The undo history is the one store that grows by design: it keeps steps up
 // to its budget (64 MB) and only then drops the oldest. A run of a few
