@@ -13,38 +13,11 @@
 #include "render/WalkPicture.h"
 #include "tools/RenderJob.h"
 
+#include "tools/ProgressLine.h"
+#include "tools/StopSignals.h"
+#include "tools/WalkProgress.h"
+
 #include <QFileInfo>
-
-#include <cstdio>
-#include <unistd.h>
-
-namespace {
-
-// The progress line goes to a terminal only: a log file or a pipe gets no
-// carriage returns.
-class ProgressLine {
-public:
-    ProgressLine() : shown_(isatty(fileno(stderr)) != 0) {}
-    ~ProgressLine()
-    {
-        if (shown_ && written_)
-            std::fputc('\n', stderr);
-    }
-    void Show(int done, int total)
-    {
-        if (!shown_)
-            return;
-        std::fprintf(stderr, "\rifs-render: frame %d of %d", done, total);
-        std::fflush(stderr);
-        written_ = true;
-    }
-
-private:
-    bool shown_;
-    bool written_ = false;
-};
-
-} // namespace
 
 QString SeriesFileName(const QString& output, int index)
 {
@@ -56,12 +29,12 @@ QString SeriesFileName(const QString& output, int index)
 }
 
 QString RenderAnimation(const RenderOptions& options, Model& model, Generator& gen, const RenderSettings& settings,
-                        bool rotate)
+                        bool rotate, OutputBatch& outputs)
 {
     QString error;
-    const std::unique_ptr<AnimationWriter> writer =
-        OpenAnimationWriter(options.output, options.size, options.size, options.fps,
-                            [&options](int i) { return SeriesFileName(options.output, i); }, &error);
+    const std::unique_ptr<AnimationWriter> writer = OpenAnimationWriter(
+        options.output, options.size, options.size, options.fps, options.animation,
+        [&options](int i) { return SeriesFileName(options.output, i); }, &error, &outputs);
     if (!writer)
         return error;
 
@@ -72,8 +45,14 @@ QString RenderAnimation(const RenderOptions& options, Model& model, Generator& g
     if (options.method == RenderMethod::Image) {
         RefillPicture(RefillKind::Refill, model, settings);
         redraw = [&] { renderer.Redraw(model, settings); };
-        for (int i = 0; i < options.steps; ++i)
+        ProgressLine warmUp("step", options.steps, StderrIsTerminal(), options.quiet);
+        for (int i = 0; i < options.steps && !StopRequested(); ++i) {
             redraw();
+            if (warmUp.Due(i + 1)) {
+                glFinish(); // the time of the steps drawn, not of the steps queued
+                warmUp.Show(i + 1);
+            }
+        }
         if (options.steps == 0 && model.showframes)
             DrawFrameOutlines(model, settings.PixelScale());
     } else {
@@ -82,7 +61,7 @@ QString RenderAnimation(const RenderOptions& options, Model& model, Generator& g
         redraw = [&] {
             glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT);
-            walk.Run(model, gen, options.points);
+            walk.Run(model, gen, options.points, {&StopFlag(), nullptr});
             walk.ToGrey(options.white);
             DrawWalkPicture(model, walk.Pixels(), walk.Resolution());
         };
@@ -92,17 +71,17 @@ QString RenderAnimation(const RenderOptions& options, Model& model, Generator& g
     // A GL failure stops the export as a cancel does, so nothing of it is
     // left, and is then reported.
     QString glFailure = GLErrorText();
-    ProgressLine line;
+    ProgressLine line("frame", options.animation, StderrIsTerminal(), options.quiet);
     AnimationFrames frames;
     frames.count = options.animation;
     frames.grab = [&] { return PictureFromReadBack(GrabPicture(options.size), options.size); };
     frames.redraw = redraw;
-    frames.progress = [&](int done, int total) {
-        line.Show(done, total);
+    frames.progress = [&](int done, int) {
+        line.Show(done);
         glFailure = GLErrorText();
-        return glFailure.isEmpty();
+        return glFailure.isEmpty() && !StopRequested();
     };
-    if (glFailure.isEmpty()) {
+    if (glFailure.isEmpty() && !StopRequested()) {
         const ExportResult result = ExportAnimation(*writer, frames);
         if (result.end == ExportEnd::Failed)
             error = result.error;

@@ -8,11 +8,12 @@
 // that the rotation animation runs in the warm-up steps too, as it does in
 // the program while the picture builds up.
 //
-// A video is written through a temporary file renamed over the target at
-// the end; a picture series writes picture i to SeriesFileName(output, i) as
-// it goes. A failed write leaves no video behind (a series keeps the
-// pictures before it) and is one message naming the file; an OpenGL failure
-// leaves nothing of the animation.
+// The video, or every picture of the series (picture i for
+// SeriesFileName(output, i)), is staged in the caller's OutputBatch, which
+// gives the files their names only when the whole run succeeded. A failed
+// write, an OpenGL failure or a stop (Ctrl+C, SIGTERM: StopSignals.h)
+// discards the batch, so nothing of the animation is left and every old file
+// of those names stays; a failure is one message naming the file.
 #pragma once
 
 #include "model/Generator.h"
@@ -22,12 +23,17 @@
 
 #include <QString>
 
+class OutputBatch;
+
 // frame.png -> frame0000.png, frame0001.png, .. (four digits, more past
 // 9999); the extension is kept, the number goes before it.
 QString SeriesFileName(const QString& output, int index);
 
 // REQUIRES: the headless context current with the picture buffer of
 // options.size bound and the program's start-up draws made; options.animation
-// >= 1. `rotate` is the set-up's "Rotate animation".
+// >= 1; the names checked (CheckFileNames). `rotate` is the set-up's
+// "Rotate animation". Returns the message of a failure, or an empty string
+// when the animation is staged in `outputs` or the run was stopped
+// (StopRequested() then tells).
 QString RenderAnimation(const RenderOptions& options, Model& model, Generator& gen, const RenderSettings& settings,
-                        bool rotate);
+                        bool rotate, OutputBatch& outputs);

@@ -3,6 +3,7 @@
 #include "io/AnimationWriter.h"
 #include "io/IfsFiles.h"
 #include "io/GuardedSave.h"
+#include "io/OutputBatch.h"
 #include "io/PictureExport.h"
 #include "io/SetupFiles.h"
 #include "model/Generator.h"
@@ -19,7 +20,9 @@
 #include "render/WalkPicture.h"
 #include "render/GLLimits.h"
 #include "tools/AnimationJob.h"
+#include "tools/ProgressLine.h"
 #include "tools/SetupState.h"
+#include "tools/StopSignals.h"
 #include "tools/WalkProgress.h"
 
 #include <QDir>
@@ -69,8 +72,14 @@ void DrawImageBased(const RenderOptions& options, Model& model, const RenderSett
     RefillPicture(RefillKind::Refill, model, settings);
     ImageRenderer renderer;
     LitRegion lit(settings.size);
-    for (int i = 0; i < options.steps; ++i)
+    ProgressLine progress("step", options.steps, StderrIsTerminal(), options.quiet);
+    for (int i = 0; i < options.steps && !StopRequested(); ++i) {
         renderer.StepClipped(model, settings, lit);
+        if (progress.Due(i + 1)) {
+            glFinish(); // the time of the steps drawn, not of the steps queued
+            progress.Show(i + 1);
+        }
+    }
     if (options.steps == 0 && model.showframes)
         DrawFrameOutlines(model, settings.PixelScale());
     renderer.Release();
@@ -90,15 +99,16 @@ void DrawWalk(const RenderOptions& options, Model& model, Generator& gen, const 
     walkOptions.threads = options.threads;
     walk.SetOptions(walkOptions);
     walk.SetLook(model.walklook);
-    WalkWithProgress(walk, model, gen, options.points, !options.quiet && StderrIsTerminal());
+    WalkWithProgress(walk, model, gen, options.points, !options.quiet && StderrIsTerminal(), &StopFlag());
     walk.ToPicture(options.white);
     DrawWalkPicture(model, walk.Pixels(), walk.Resolution());
     ReleaseWalkPicture();
 }
 
 // Whether two names reach the same file: the same inode for files that
-// exist (so links and other spellings count), the same absolute path for
-// names still to be made.
+// exist (so links and other spellings count), the same resolved path for
+// names still to be made ("L/a.png" with L a link to ".", "x//a.png",
+// "L/../a.png").
 bool SameFile(const QString& a, const QString& b)
 {
     struct stat sa {}, sb {};
@@ -106,20 +116,46 @@ bool SameFile(const QString& a, const QString& b)
     const bool bExists = ::stat(QFile::encodeName(b).constData(), &sb) == 0;
     if (aExists && bExists)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    return !aExists && !bExists && QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+    return !aExists && !bExists && ResolvedPath(a) == ResolvedPath(b);
 }
 
-// Every output's folder and name, before anything is written: a run that
-// fails on its second file must not leave its first one behind.
+// A picture that is black all over: the image method's light died out
+// (many small maps lose a little of it at every step).
+bool AllBlack(const QImage& picture)
+{
+    const qsizetype rowBytes = qsizetype(picture.width()) * 3;
+    for (int y = 0; y < picture.height(); ++y) {
+        const uchar* row = picture.constScanLine(y);
+        for (qsizetype x = 0; x < rowBytes; ++x)
+            if (row[x] != 0)
+                return false;
+    }
+    return true;
+}
+
+// Every output's folder and name, before anything is drawn, so that a run
+// refused for one of its names has done no work. (What is written is staged
+// and committed all together anyway.)
 QString CheckOutputTargets(const RenderOptions& options)
 {
     if (!options.saveSetup.isEmpty()) {
         if (QString problem = SaveTargetProblem(options.saveSetup); !problem.isEmpty())
             return QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(options.saveSetup), problem);
     }
+    if (options.animation > 0 && !IsVideoFileName(options.output))
+        return SeriesTargetsProblem([&options](int i) { return SeriesFileName(options.output, i); },
+                                    options.animation);
     if (QString problem = SaveTargetProblem(options.output); !problem.isEmpty())
         return QStringLiteral("Cannot create file \"%1\": %2.").arg(options.output, problem);
     return {};
+}
+
+// The end of a run that the user stopped: nothing was committed.
+QString Stopped(int* exitCode)
+{
+    if (exitCode)
+        *exitCode = StopExitCode();
+    return StopMessage();
 }
 
 } // namespace
@@ -219,18 +255,29 @@ QString RunRender(const RenderOptions& options, int* exitCode)
     model.walklook = look;
 
     const RenderSettings settings = DrawingSettings(controls, model, options.frames, options.size);
+    // Every output is staged here and given its name only when all of them
+    // are written: a failure or a stop leaves every file as it was.
+    OutputBatch outputs;
     if (options.animation > 0) {
-        // The set-up as loaded, not as the animation left it; written only
-        // when the whole animation was.
+        // The set-up as loaded, not as the animation left it.
         const Setup loaded = MakeSetup(model, controls);
-        if (QString failed = RenderAnimation(options, model, gen, settings, controls.rotate); !failed.isEmpty())
+        if (QString failed = RenderAnimation(options, model, gen, settings, controls.rotate, outputs);
+            !failed.isEmpty())
             return failed;
-        return options.saveSetup.isEmpty() ? QString() : WriteSetupFile(options.saveSetup, loaded);
+        if (StopRequested())
+            return Stopped(exitCode);
+        if (!options.saveSetup.isEmpty()) {
+            if (QString failed = WriteSetupFile(options.saveSetup, loaded, &outputs); !failed.isEmpty())
+                return failed;
+        }
+        return StopRequested() ? Stopped(exitCode) : outputs.Commit();
     }
     if (options.method == RenderMethod::Image)
         DrawImageBased(options, model, settings);
     else
         DrawWalk(options, model, gen, settings);
+    if (StopRequested())
+        return Stopped(exitCode);
     if (QString failed = GLErrorText(); !failed.isEmpty())
         return failed;
 
@@ -241,17 +288,24 @@ QString RunRender(const RenderOptions& options, int* exitCode)
         return QStringLiteral("not enough memory for a picture of %1 x %1 pixels").arg(options.size);
     GrabPictureAligned(picture.bits(), options.size);
     picture.mirror();
-    // The set-up is written once the picture is drawn, so a drawing failure
-    // leaves it unwritten; a set-up this run created goes again when the
-    // picture cannot be written.
-    const bool setupIsNew = !QFileInfo::exists(options.saveSetup);
     if (!options.saveSetup.isEmpty()) {
-        if (QString failed = WriteSetupFile(options.saveSetup, MakeSetup(model, controls)); !failed.isEmpty())
+        if (QString failed = WriteSetupFile(options.saveSetup, MakeSetup(model, controls), &outputs);
+            !failed.isEmpty())
             return failed;
     }
     const auto compression = options.size >= kFastPngSize ? PngCompression::Fast : PngCompression::Default;
-    QString failed = WritePicture(picture, options.output, compression);
-    if (!failed.isEmpty() && !options.saveSetup.isEmpty() && setupIsNew)
-        QFile::remove(options.saveSetup);
-    return failed;
+    if (QString failed = WritePicture(picture, options.output, compression, &outputs); !failed.isEmpty())
+        return failed;
+    if (StopRequested())
+        return Stopped(exitCode);
+    if (QString failed = outputs.Commit(); !failed.isEmpty())
+        return failed;
+    // Written as drawn, but a picture with no light is no success: the
+    // user is told why and what to try, with a status of its own.
+    if (options.method == RenderMethod::Image && AllBlack(picture)) {
+        if (exitCode)
+            *exitCode = kBlackPictureExitCode;
+        return QStringLiteral("the picture died out to black: try --method walk or a higher brightness");
+    }
+    return {};
 }

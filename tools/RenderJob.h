@@ -8,10 +8,11 @@
 // picture, each through GuardedSave.
 //
 // Every check of the input (the file, the style against the method, the size
-// against the driver) and of every output's name and folder comes before
-// anything is written, so a refused run leaves no file behind, neither the
-// picture nor the saved set-up; a set-up this run created is removed again
-// when the picture then cannot be written. Failed writes leave what was there.
+// against the driver) and of every output's name and folder (each picture
+// of a series too) comes before anything is drawn. Every output is staged
+// in one OutputBatch and the files get their names together only when all
+// of them are written: a refused, failed or stopped (Ctrl+C, SIGTERM) run
+// leaves every file as it was and none of its own.
 #pragma once
 
 #include "tools/RenderOptions.h"
@@ -21,9 +22,15 @@
 // Returns an empty string when the names are fine; checked before any work.
 QString CheckFileNames(const RenderOptions& options);
 
+// The status of a run whose image-based picture came out black all over: it
+// is written, but the message says why and what to try.
+constexpr int kBlackPictureExitCode = 3;
+
 // Returns an empty string on success; otherwise the one-line message for the
 // user, naming the file concerned. `exitCode`, when given, is set to 2 for a
-// value only the driver can refuse (a --size above its largest picture).
+// value only the driver can refuse (a --size above its largest picture), to
+// kBlackPictureExitCode for a black picture, and to 128 + the signal for a
+// run stopped by SIGINT or SIGTERM (StopSignals.h).
 QString RunRender(const RenderOptions& options, int* exitCode = nullptr);
 
 // The driver's pending error as one line for the user ("the OpenGL driver ran

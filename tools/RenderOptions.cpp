@@ -65,7 +65,8 @@ struct Options {
                                                 "otherwise a numbered picture series (frame.png -> frame0000.png, "
                                                 "frame0001.png, ...)."),
                                  QStringLiteral("N")};
-    QCommandLineOption fps{QStringLiteral("fps"), QStringLiteral("Frames a second of a video (default 30)."),
+    QCommandLineOption fps{QStringLiteral("fps"), QStringLiteral("Frames a second of a video (default 30); a GIF has at most 100, "
+                                          "and browsers play more than 50 slower."),
                            QStringLiteral("F"), QStringLiteral("30")};
 };
 
@@ -205,6 +206,12 @@ ParsedCommandLine ParseRenderOptions(const QStringList& arguments)
     r.size = static_cast<int>(*size);
     r.animation = static_cast<int>(*animation);
     r.fps = static_cast<int>(*fps);
+    if (r.animation > 0 && IsVideoFileName(r.output)) {
+        if (QString problem = VideoFpsProblem(r.output, r.fps); !problem.isEmpty()) {
+            result.error = QStringLiteral("--fps: ") + problem;
+            return result;
+        }
+    }
     r.frames = parser.isSet(o.frames);
     r.threads = static_cast<int>(threads.value_or(0));
     r.quiet = parser.isSet(o.quiet);

@@ -12,15 +12,16 @@ bool StderrIsTerminal()
     return isatty(fileno(stderr)) == 1;
 }
 
-long long WalkWithProgress(RandomWalk& walk, Model& model, Generator& gen, long long npoints, bool progress)
+long long WalkWithProgress(RandomWalk& walk, Model& model, Generator& gen, long long npoints, bool progress,
+                           const std::atomic<bool>* cancel)
 {
     if (!progress)
-        return walk.Run(model, gen, npoints);
+        return walk.Run(model, gen, npoints, {cancel, nullptr});
     std::atomic<long long> done{0};
     std::atomic<bool> finished{false};
     long long n = 0;
     std::thread worker([&] {
-        n = walk.Run(model, gen, npoints, {nullptr, &done});
+        n = walk.Run(model, gen, npoints, {cancel, &done});
         finished = true;
     });
     const auto start = std::chrono::steady_clock::now();

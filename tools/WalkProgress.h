@@ -11,7 +11,11 @@
 #include "model/Model.h"
 #include "model/RandomWalk.h"
 
+#include <atomic>
+
 bool StderrIsTerminal();
 
-// walk.Run(model, gen, npoints), reporting progress when asked. Returns N.
-long long WalkWithProgress(RandomWalk& walk, Model& model, Generator& gen, long long npoints, bool progress);
+// walk.Run(model, gen, npoints), reporting progress when asked. Returns N,
+// or 0 when `cancel` (when given) was raised and the walk stopped early.
+long long WalkWithProgress(RandomWalk& walk, Model& model, Generator& gen, long long npoints, bool progress,
+                           const std::atomic<bool>* cancel = nullptr);

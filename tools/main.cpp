@@ -2,6 +2,7 @@
 #include "tools/HugePages.h"
 #include "tools/RenderJob.h"
 #include "tools/RenderOptions.h"
+#include "tools/StopSignals.h"
 
 #include <QCoreApplication>
 
@@ -33,6 +34,7 @@ int main(int argc, char* argv[])
         return Fail(parsed.error, 2);
     if (const QString clash = CheckFileNames(*parsed.options); !clash.isEmpty())
         return Fail(clash, 2);
+    CatchStopSignals();
     try {
         int code = 1;
         const QString error = RunRender(*parsed.options, &code);

@@ -12,7 +12,7 @@ QString SaveAnimation(QWidget* parent, const QString& chosen, int count, int fps
     const int side = VideoSideFor(chosen, panel.size);
     QString error;
     const std::unique_ptr<AnimationWriter> writer = OpenAnimationWriter(
-        chosen, side, side, fps, [chosen](int i) { return AnimationFileName(chosen, i + 1); }, &error);
+        chosen, side, side, fps, count, [chosen](int i) { return AnimationFileName(chosen, i + 1); }, &error);
     if (!writer)
         return error;
     ExportProgress progress(parent, count);

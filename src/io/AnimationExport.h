@@ -6,7 +6,8 @@
 // After each redraw `progress` (when set) hears how many pictures are done;
 // returning false stops the export there: the writer is cancelled, nothing of
 // the export stays, and what was drawn stays as the redraws so far left it.
-// A failed write stops the export at that picture, before its redraw.
+// A failed write stops the export at that picture, before its redraw, and
+// cancels the writer: a failed export leaves nothing either.
 #pragma once
 
 #include "io/AnimationWriter.h"

@@ -1,89 +1,107 @@
 #include "io/AnimationWriter.h"
 
+#include "io/GuardedSave.h"
+#include "io/OutputBatch.h"
 #include "io/PictureExport.h"
 #include "io/VideoWriter.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <vector>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
-// A file the series replaces is moved aside until the series ends, so that a
-// cancel can put it back.
-QString BackupName(const QString& name)
+// The refusal of one name, worded as WritePicture words it.
+QString CannotCreate(const QString& name, const QString& cause)
 {
-    const QFileInfo info(name);
-    return info.dir().filePath(QStringLiteral(".%1.replaced").arg(info.fileName()));
+    return QStringLiteral("Cannot create file \"%1\": %2.").arg(name, cause);
 }
 
 class PictureSeries final : public AnimationWriter {
 public:
-    explicit PictureSeries(std::function<QString(int)> fileName) : fileName_(std::move(fileName)) {}
-    // Finished, or stopped by a failed write: the pictures written stay.
-    ~PictureSeries() override { DropBackups(); }
+    PictureSeries(std::function<QString(int)> fileName, OutputBatch* batch)
+        : fileName_(std::move(fileName)), own_(batch ? nullptr : std::make_unique<OutputBatch>()),
+          batch_(batch ? batch : own_.get())
+    {
+    }
 
     QString Add(const QImage& picture) override
     {
-        Written w{fileName_(int(written_.size())), {}};
-        if (QFileInfo(w.name).isFile()) {
-            w.backup = BackupName(w.name);
-            QFile::remove(w.backup);
-            if (!QFile::rename(w.name, w.backup))
-                w.backup.clear(); // replaced as before, just not restorable
-        }
-        if (QString error = WritePicture(picture, w.name); !error.isEmpty()) {
-            if (!w.backup.isEmpty())
-                QFile::rename(w.backup, w.name);
-            return error;
-        }
-        written_.push_back(w);
-        return {};
+        if (!failure_.isEmpty())
+            return failure_;
+        failure_ = WritePicture(picture, fileName_(written_++), PngCompression::Default, batch_);
+        return failure_;
     }
     QString Finish() override
     {
-        DropBackups();
-        return {};
+        if (!failure_.isEmpty())
+            return failure_;
+        return own_ ? own_->Commit() : QString();
     }
-    void Cancel() override
-    {
-        for (const Written& w : written_) {
-            QFile::remove(w.name);
-            if (!w.backup.isEmpty())
-                QFile::rename(w.backup, w.name);
-        }
-        written_.clear();
-    }
+    void Cancel() override { batch_->Discard(); }
 
 private:
-    struct Written {
-        QString name;
-        QString backup; // where the file it replaced waits; empty: none
-    };
-    void DropBackups()
-    {
-        for (const Written& w : written_)
-            if (!w.backup.isEmpty())
-                QFile::remove(w.backup);
-        written_.clear();
-    }
-
     std::function<QString(int)> fileName_;
-    std::vector<Written> written_;
+    std::unique_ptr<OutputBatch> own_; // when the caller gave no batch
+    OutputBatch* batch_;
+    int written_ = 0;
+    QString failure_;
 };
 
 } // namespace
 
-std::unique_ptr<AnimationWriter> MakePictureSeries(std::function<QString(int)> fileName)
+std::unique_ptr<AnimationWriter> MakePictureSeries(std::function<QString(int)> fileName, OutputBatch* batch)
 {
-    return std::make_unique<PictureSeries>(std::move(fileName));
+    return std::make_unique<PictureSeries>(std::move(fileName), batch);
+}
+
+QString SeriesTargetsProblem(const std::function<QString(int)>& fileName, int count)
+{
+    QString checkedFolder;
+    for (int i = 0; i < count; ++i) {
+        const QString name = fileName(i);
+        const QString folder = QFileInfo(name).path();
+        if (folder != checkedFolder) {
+            // The folder, and this name, the thorough way.
+            if (QString problem = SaveTargetProblem(name); !problem.isEmpty())
+                return CannotCreate(name, problem);
+            checkedFolder = folder;
+            continue;
+        }
+        // The other names in a folder already checked: one stat each.
+        struct stat st {};
+        if (::stat(QFile::encodeName(name).constData(), &st) != 0) {
+            if (errno == ENOENT)
+                continue;
+            return CannotCreate(name, QString::fromLocal8Bit(std::strerror(errno)));
+        }
+        if (S_ISDIR(st.st_mode))
+            return CannotCreate(name, QStringLiteral("Is a directory"));
+        if (!S_ISREG(st.st_mode))
+            return CannotCreate(name, QStringLiteral("Not a regular file"));
+    }
+    return {};
 }
 
 bool IsVideoFileName(const QString& fileName)
 {
     return VideoWriter::KindOf(fileName).has_value();
+}
+
+QString VideoFpsProblem(const QString& fileName, int fps)
+{
+    if (fps < kMinVideoFps || fps > kMaxVideoFps)
+        return QStringLiteral("%1 frames a second is outside %2 .. %3").arg(fps).arg(kMinVideoFps).arg(kMaxVideoFps);
+    if (VideoWriter::KindOf(fileName) == VideoWriter::Kind::Gif && fps > kMaxGifFps)
+        return QStringLiteral("a GIF keeps frame times in hundredths of a second, so it has at most %1 frames a "
+                              "second, not %2")
+            .arg(kMaxGifFps)
+            .arg(fps);
+    return {};
 }
 
 int VideoSideFor(const QString& fileName, int side)
@@ -93,12 +111,19 @@ int VideoSideFor(const QString& fileName, int side)
 }
 
 std::unique_ptr<AnimationWriter> OpenAnimationWriter(const QString& fileName, int width, int height, int fps,
-                                                     std::function<QString(int)> seriesName, QString* error)
+                                                     int count, std::function<QString(int)> seriesName,
+                                                     QString* error, OutputBatch* batch)
 {
-    if (!IsVideoFileName(fileName))
-        return MakePictureSeries(std::move(seriesName));
+    if (!IsVideoFileName(fileName)) {
+        if (QString problem = SeriesTargetsProblem(seriesName, count); !problem.isEmpty()) {
+            if (error)
+                *error = problem;
+            return nullptr;
+        }
+        return MakePictureSeries(std::move(seriesName), batch);
+    }
     auto video = std::make_unique<VideoWriter>();
-    if (QString failed = video->Open(fileName, width, height, fps); !failed.isEmpty()) {
+    if (QString failed = video->Open(fileName, width, height, fps, batch); !failed.isEmpty()) {
         if (error)
             *error = failed;
         return nullptr;

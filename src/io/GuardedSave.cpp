@@ -1,5 +1,8 @@
 #include "io/GuardedSave.h"
 
+#include "io/OutputBatch.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -9,8 +12,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -37,16 +43,28 @@ QString SystemCause(int error)
 } // namespace
 
 // The device handed to writers: passes every write straight to the
-// unbuffered temporary file, remembers the first failure and from then on
-// drops the content (see the header for why it does not report it back).
+// unbuffered file (QSaveFile's temporary file, or a batch's staging file),
+// remembers the first failure and from then on drops the content (see the
+// header for why it does not report it back).
 class GuardedSave::TargetDevice final : public QIODevice {
 public:
-    explicit TargetDevice(const QString& target) : file_(target) {}
+    enum class Kind {
+        OwnSave,  // through QSaveFile, renamed over the name by Finish
+        Staging,  // a batch's staging file, written in place; the batch renames it
+    };
+    TargetDevice(const QString& name, Kind kind)
+    {
+        if (kind == Kind::OwnSave)
+            file_ = saveFile_ = new QSaveFile(name);
+        else
+            file_ = new QFile(name);
+    }
+    ~TargetDevice() override { delete file_; }
 
     bool Start(QString& cause)
     {
-        if (!file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-            cause = file_.errorString();
+        if (!file_->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+            cause = file_->errorString();
             return false;
         }
         return open(QIODevice::WriteOnly | QIODevice::Unbuffered);
@@ -59,23 +77,30 @@ public:
             failure_ = CheckOnDisk();
         if (!failure_.isEmpty()) {
             cause = failure_;
-            file_.cancelWriting(); // the temporary file goes with file_
+            if (saveFile_)
+                saveFile_->cancelWriting(); // the temporary file goes with it
             return false;
         }
-        if (!file_.commit()) {
-            cause = file_.errorString();
+        if (!saveFile_) {
+            file_->close();
+            return true;
+        }
+        if (!saveFile_->commit()) {
+            cause = saveFile_->errorString();
             return false;
         }
         return true;
     }
+
+    const QString& Failure() const { return failure_; }
 
     bool isSequential() const override { return false; }
     qint64 size() const override { return end_; }
 
     bool seek(qint64 pos) override
     {
-        if (failure_.isEmpty() && !file_.seek(pos))
-            Fail(file_.errorString());
+        if (failure_.isEmpty() && !file_->seek(pos))
+            Fail(file_->errorString());
         return QIODevice::seek(pos);
     }
 
@@ -84,12 +109,17 @@ protected:
 
     qint64 writeData(const char* data, qint64 len) override
     {
-        if (failure_.isEmpty()) {
-            if (file_.write(data, len) == len)
-                end_ = std::max(end_, file_.pos());
+        // A write that runs out of room stores part of the data and reports
+        // no error; only the next one fails, with the system's cause.
+        for (qint64 done = 0; failure_.isEmpty() && done < len;) {
+            const qint64 n = file_->write(data + done, len - done);
+            if (n <= 0)
+                Fail(file_->error() != QFileDevice::NoError ? file_->errorString() : SystemCause(errno));
             else
-                Fail(file_.errorString());
+                done += n;
         }
+        if (failure_.isEmpty())
+            end_ = std::max(end_, file_->pos());
         return len;
     }
 
@@ -101,9 +131,9 @@ private:
     // the file as long as what was written.
     QString CheckOnDisk()
     {
-        if (!file_.flush() || file_.error() != QFileDevice::NoError)
-            return file_.errorString();
-        const int fd = file_.handle();
+        if (!file_->flush() || file_->error() != QFileDevice::NoError)
+            return file_->errorString();
+        const int fd = file_->handle();
         if (::fdatasync(fd) != 0)
             return SystemCause(errno);
         struct stat st {};
@@ -114,14 +144,20 @@ private:
         return {};
     }
 
-    QSaveFile file_;
+    QSaveFile* saveFile_ = nullptr; // file_ when the save renames by itself
+    QFileDevice* file_ = nullptr;
     QString failure_;
     qint64 end_ = 0; // one past the last byte written
 };
 
-GuardedSave::GuardedSave(const QString& target) : target_(target) {}
+GuardedSave::GuardedSave(const QString& target, OutputBatch* batch) : target_(target), batch_(batch) {}
 
-GuardedSave::~GuardedSave() = default;
+GuardedSave::~GuardedSave()
+{
+    device_.reset();
+    if (batch_ && !staged_.isEmpty())
+        batch_->Drop(staged_); // never committed: abandoned
+}
 
 bool GuardedSave::Open()
 {
@@ -130,9 +166,20 @@ bool GuardedSave::Open()
         cause_ = problem;
         return false;
     }
-    auto device = std::make_unique<TargetDevice>(target_);
-    if (!device->Start(cause_))
+    std::unique_ptr<TargetDevice> device;
+    if (batch_) {
+        staged_ = batch_->Stage(target_, &cause_);
+        if (staged_.isEmpty())
+            return false;
+        device = std::make_unique<TargetDevice>(staged_, TargetDevice::Kind::Staging);
+    } else {
+        device = std::make_unique<TargetDevice>(target_, TargetDevice::Kind::OwnSave);
+    }
+    if (!device->Start(cause_)) {
+        if (batch_)
+            batch_->Drop(std::exchange(staged_, QString()));
         return false;
+    }
     device_ = std::move(device);
     return true;
 }
@@ -150,12 +197,21 @@ bool GuardedSave::Commit()
         return false;
     }
     const std::unique_ptr<TargetDevice> device = std::move(device_);
-    return device->Finish(cause_);
+    if (!device->Finish(cause_))
+        return false;
+    if (batch_)
+        batch_->Complete(std::exchange(staged_, QString()));
+    return true;
 }
 
 QString GuardedSave::Cause() const
 {
     return cause_;
+}
+
+QString GuardedSave::WriteFailure() const
+{
+    return device_ ? device_->Failure() : QString();
 }
 
 QString SaveTargetProblem(const QString& target)
@@ -164,7 +220,7 @@ QString SaveTargetProblem(const QString& target)
         return QStringLiteral("No file name given");
     if (QString problem = TargetProblem(target); !problem.isEmpty())
         return problem;
-    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+    const QByteArray folder = QFile::encodeName(FolderOf(target));
     struct stat st {};
     if (::stat(folder.constData(), &st) != 0)
         return SystemCause(errno);
@@ -175,9 +231,26 @@ QString SaveTargetProblem(const QString& target)
     return {};
 }
 
-QString SaveBytes(const QString& target, const char* bytes, qint64 size)
+QString FolderOf(const QString& name)
 {
-    GuardedSave save(target);
+    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QStringLiteral(".");
+    return slash == 0 ? QStringLiteral("/") : name.left(slash);
+}
+
+QString ResolvedPath(const QString& name)
+{
+    const QString file = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    char resolved[PATH_MAX];
+    if (::realpath(QFile::encodeName(FolderOf(name)).constData(), resolved) == nullptr)
+        return QDir::cleanPath(QFileInfo(name).absoluteFilePath());
+    return QDir(QFile::decodeName(resolved)).filePath(file);
+}
+
+QString SaveBytes(const QString& target, const char* bytes, qint64 size, OutputBatch* batch)
+{
+    GuardedSave save(target, batch);
     if (!save.Open())
         return save.Cause();
     save.Device().write(bytes, size);

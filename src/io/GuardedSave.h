@@ -20,6 +20,10 @@
 // fails, the file that had the name stays as it was byte for byte, and no
 // temporary file is left behind.
 //
+// With an OutputBatch the content goes to the batch's staging file instead,
+// and Commit() only makes sure it is all there: the target gets it when the
+// batch is committed, together with the command's other outputs.
+//
 // Cause() is the system's reason in its own words ("No space left on device",
 // "Permission denied", "Is a directory", "Not a regular file"); callers word
 // the full message with the file name.
@@ -29,11 +33,13 @@
 
 #include <memory>
 
+class OutputBatch;
 class QIODevice;
 
 class GuardedSave {
 public:
-    explicit GuardedSave(const QString& target);
+    // `batch`, when given, must outlive this object.
+    explicit GuardedSave(const QString& target, OutputBatch* batch = nullptr);
     ~GuardedSave();
     GuardedSave(const GuardedSave&) = delete;
     GuardedSave& operator=(const GuardedSave&) = delete;
@@ -59,10 +65,17 @@ public:
     // Why the last Open() or Commit() failed.
     QString Cause() const;
 
+    // The cause of the first write that failed since Open(), or an empty
+    // string: lets a long writer (a video) stop at once instead of at the
+    // end. REQUIRES: Open() returned true and Commit() was not called.
+    QString WriteFailure() const;
+
 private:
     class TargetDevice;
     std::unique_ptr<TargetDevice> device_;
     QString target_;
+    OutputBatch* batch_;
+    QString staged_; // the batch's staging file while open
     QString cause_;
 };
 
@@ -73,6 +86,18 @@ private:
 // that a bad name among them leaves none written.
 QString SaveTargetProblem(const QString& target);
 
-// The `size` bytes at `bytes` saved to `target` through a GuardedSave.
-// Returns an empty string on success, else the cause (see Cause()).
-QString SaveBytes(const QString& target, const char* bytes, qint64 size);
+// The folder part of `name` as written ("." when there is none), not
+// cleaned up: "L/../x/a.png" has the folder "L/../x", which the system
+// resolves through the link L, as a lexical clean-up to "x" would not.
+QString FolderOf(const QString& name);
+
+// The path `name` has, or will have once made: its folder resolved the way
+// the system resolves it (symbolic links, ".", ".." and "//"), then the
+// file name. Two names that reach one new file give the same path. When the
+// folder does not exist, the absolute path cleaned up.
+QString ResolvedPath(const QString& name);
+
+// The `size` bytes at `bytes` saved to `target` through a GuardedSave (in
+// `batch` when given). Returns an empty string on success, else the cause
+// (see Cause()).
+QString SaveBytes(const QString& target, const char* bytes, qint64 size, OutputBatch* batch = nullptr);

@@ -15,13 +15,13 @@ QImage PictureFromReadBack(const std::vector<unsigned char>& rgb, int size)
     return image;
 }
 
-QString WritePicture(const QImage& image, const QString& fileName, PngCompression compression)
+QString WritePicture(const QImage& image, const QString& fileName, PngCompression compression, OutputBatch* batch)
 {
     const bool png = fileName.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive);
     // RGB888 is what makes the BMP writer choose 24 bits per pixel.
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
 
-    GuardedSave save(fileName);
+    GuardedSave save(fileName, batch);
     if (!save.Open())
         return QStringLiteral("Cannot create file \"%1\": %2.").arg(fileName, save.Cause());
     QImageWriter writer(&save.Device(), png ? "png" : "bmp");

@@ -12,6 +12,8 @@
 
 #include <vector>
 
+class OutputBatch;
+
 // The read-back of a size x size picture (RGB bytes, rows from the bottom
 // up, no padding) as an upright RGB888 image, top row first.
 // REQUIRES: rgb holding size * size * 3 bytes.
@@ -24,6 +26,8 @@ enum class PngCompression { Default, Fast };
 
 // Writes image to fileName: PNG when the name ends in ".png" (any case),
 // otherwise an uncompressed 24-bit BMP. Returns an empty string on success,
-// otherwise the message to show; the target is then left as it was.
+// otherwise the message to show; the target is then left as it was. With
+// `batch` the picture is staged there and reaches `fileName` when the batch
+// is committed (OutputBatch.h).
 QString WritePicture(const QImage& image, const QString& fileName,
-                     PngCompression compression = PngCompression::Default);
+                     PngCompression compression = PngCompression::Default, OutputBatch* batch = nullptr);

@@ -50,12 +50,12 @@ std::optional<Setup> ReadSetupFile(const QString& name, QString& error)
     return std::move(read.setup);
 }
 
-QString WriteSetupFile(const QString& name, const Setup& setup)
+QString WriteSetupFile(const QString& name, const Setup& setup, OutputBatch* batch)
 {
     if (const auto invalid = ValidateSetup(setup))
         return CannotSave(name, QString::fromStdString(invalid->Message()));
     const std::string bytes = WriteSetup(setup);
-    if (QString why = SaveBytes(name, bytes.data(), qint64(bytes.size())); !why.isEmpty())
+    if (QString why = SaveBytes(name, bytes.data(), qint64(bytes.size()), batch); !why.isEmpty())
         return CannotSave(name, why);
     return {};
 }

@@ -17,10 +17,13 @@
 
 #include <optional>
 
+class OutputBatch;
+
 // The set-up in `name`, or nothing with `error` set.
 std::optional<Setup> ReadSetupFile(const QString& name, QString& error);
 
 // Writes `setup` to `name`; returns an empty string on success, else the
 // message. A set-up that could not be read back (ValidateSetup) is refused
-// before anything is written.
-QString WriteSetupFile(const QString& name, const Setup& setup);
+// before anything is written. With `batch` the file is staged there and
+// written to `name` when the batch is committed (OutputBatch.h).
+QString WriteSetupFile(const QString& name, const Setup& setup, OutputBatch* batch = nullptr);

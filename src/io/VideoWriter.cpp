@@ -136,13 +136,27 @@ struct VideoWriter::State {
         avio_context_free(&io);
     }
 
-    // The message for a failure with FFmpeg's code `rc`.
-    QString Fail(int rc) { return Fail(FFmpegErrorText(rc)); }
+    // The message for a failure with FFmpeg's code `rc`: what FFmpeg logged
+    // about it when it did, else the code's text.
+    QString Fail(int rc)
+    {
+        const QString logged = TakeFFmpegLogLine();
+        return Fail(logged.isEmpty() ? FFmpegErrorText(rc) : logged);
+    }
     QString Fail(const QString& cause)
     {
         if (failure.isEmpty())
             failure = QStringLiteral("Cannot write video \"%1\": %2.").arg(fileName, cause);
         return failure;
+    }
+
+    // The disk took every byte the muxer wrote so far: a full disk stops the
+    // export at the frame it happens in, not after encoding the rest.
+    QString CheckDisk()
+    {
+        if (QString cause = save->WriteFailure(); !cause.isEmpty())
+            return Fail(cause);
+        return {};
     }
 
     QString OpenEncoder(int fps);
@@ -268,24 +282,27 @@ VideoWriter::~VideoWriter()
         Cancel();
 }
 
-QString VideoWriter::Open(const QString& fileName, int width, int height, int fps)
+QString VideoWriter::Open(const QString& fileName, int width, int height, int fps, OutputBatch* batch)
 {
     State& s = *s_;
     s.kind = *KindOf(fileName);
     s.fileName = fileName;
     s.width = width;
     s.height = height;
-    if (fps < kMinVideoFps || fps > kMaxVideoFps)
-        return s.Fail(QStringLiteral("%1 frames a second is outside %2 .. %3").arg(fps).arg(kMinVideoFps).arg(kMaxVideoFps));
+    if (QString problem = VideoFpsProblem(fileName, fps); !problem.isEmpty())
+        return s.Fail(problem);
     if (width <= 0 || height <= 0)
         return s.Fail(QStringLiteral("a video needs a picture, not %1 x %2 pixels").arg(width).arg(height));
     if (s.kind != Kind::Gif && (width % 2 || height % 2))
         return s.Fail(QStringLiteral("MP4 and WebM need an even width and height, not %1 x %2").arg(width).arg(height));
     // Encoders report at the information level as they start (libx264 its
-    // CPU features); only real errors should reach the terminal.
+    // CPU features); only real errors matter, and those reach the user in
+    // this writer's message, not on the terminal.
     av_log_set_level(AV_LOG_ERROR);
+    RouteFFmpegLog();
+    TakeFFmpegLogLine(); // nothing left from an earlier video
 
-    auto save = std::make_unique<GuardedSave>(fileName);
+    auto save = std::make_unique<GuardedSave>(fileName, batch);
     if (!save->Open()) {
         s.failure = QStringLiteral("Cannot create file \"%1\": %2.").arg(fileName, save->Cause());
         return s.failure;
@@ -325,12 +342,17 @@ QString VideoWriter::Add(const QImage& picture)
         const std::size_t rowBytes = std::size_t(s.width) * 3;
         for (int y = 0; y < s.height; ++y)
             std::memcpy(s.frame->data[0] + std::ptrdiff_t(y) * s.frame->linesize[0], rgb.constScanLine(y), rowBytes);
-        return s.palette.Push(s.frame, [&s](const AVFrame* pal) { return s.Encode(pal); });
+        if (QString error = s.palette.Push(s.frame, [&s](const AVFrame* pal) { return s.Encode(pal); });
+            !error.isEmpty())
+            return error;
+        return s.CheckDisk();
     }
     const uint8_t* planes[] = {rgb.constBits()};
     const int strides[] = {int(rgb.bytesPerLine())};
     sws_scale(s.scaler, planes, strides, 0, s.height, s.frame->data, s.frame->linesize);
-    return s.Encode(s.frame);
+    if (QString error = s.Encode(s.frame); !error.isEmpty())
+        return error;
+    return s.CheckDisk();
 }
 
 QString VideoWriter::Finish()

@@ -36,10 +36,14 @@ public:
 
     // Creates the temporary file and sets the encoder up for frames of
     // width x height at `fps` frames a second (kMinVideoFps .. kMaxVideoFps).
+    // With `batch` (which must outlive the writer) the video is staged there
+    // and a successful Finish leaves it for the batch's commit.
     // REQUIRES: KindOf(fileName) is set; called once.
-    QString Open(const QString& fileName, int width, int height, int fps);
+    QString Open(const QString& fileName, int width, int height, int fps, OutputBatch* batch = nullptr);
 
-    // Encodes one picture (converted from whatever format it has).
+    // Encodes one picture (converted from whatever format it has). A write
+    // that failed on the disk (a full one) fails this call, so a long video
+    // stops at the first frame that cannot be stored.
     // REQUIRES: Open succeeded; the picture is width x height.
     QString Add(const QImage& picture) override;
     // Flushes the encoder, ends the container and renames the temporary file

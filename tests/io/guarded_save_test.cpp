@@ -119,6 +119,27 @@ TEST(GuardedSave, FullDiskKeepsTheOldFileForEveryKindOfSave)
     }
 }
 
+// A disk with some room left, which fills in the middle of the content:
+// the write that runs out stores part of its data without an error, and
+// the cause must still be the disk's, not "Unknown error".
+TEST(GuardedSave, ADiskThatFillsDuringTheSaveNamesTheCause)
+{
+    SmallDisk disk(256 << 10);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why();
+    for (const SaveKind& kind : AllSaves()) {
+        if (QByteArray(kind.what).startsWith("large")) {
+            SCOPED_TRACE(kind.what);
+            const QString target = QString::fromStdString(disk.File(kind.name));
+            WriteAll(target, kOld);
+            EXPECT_TRUE(NamesFileAndCause(kind.save(target), target, QStringLiteral("No space left on device")));
+            EXPECT_EQ(ReadAll(target), kOld);
+            EXPECT_EQ(disk.Names(), std::vector<std::string>{kind.name});
+            QFile::remove(target);
+        }
+    }
+}
+
 // A save that is not committed, or whose content did not all reach the
 // disk, never takes the target's name.
 TEST(GuardedSave, OnlyACommittedCompleteSaveReplacesTheFile)

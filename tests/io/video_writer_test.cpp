@@ -15,6 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+
 namespace {
 
 // A soft colour gradient with a white disc that moves across the picture:
@@ -36,6 +42,16 @@ QImage TestPicture(int width, int height, int index)
 QStringList FilesIn(const QTemporaryDir& dir)
 {
     return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QStringList VisibleFilesIn(const QString& path)
+{
+    return QDir(path).entryList(QDir::Files | QDir::System, QDir::Name);
+}
+
+QStringList VisibleFilesIn(const QTemporaryDir& dir)
+{
+    return VisibleFilesIn(dir.path());
 }
 
 QByteArray Contents(const QString& name)
@@ -156,6 +172,53 @@ TEST(VideoWriter, FullDiskKeepsTheOldVideo)
     }
 }
 
+// A disk that fills while a long video is written stops the export at the
+// frame where it happens, not after encoding every frame, and says why.
+TEST(VideoWriter, ADiskThatFillsStopsTheVideoAtOnce)
+{
+    SmallDisk disk(256 << 10);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Why();
+    // Noise does not compress: a few dozen frames fill the disk.
+    std::vector<QImage> noise;
+    quint32 state = 1;
+    for (int n = 0; n < 4; ++n) {
+        QImage image(128, 128, QImage::Format_RGB888);
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128 * 3; ++x)
+                image.scanLine(y)[x] = uchar((state = state * 1664525u + 1013904223u) >> 24);
+        noise.push_back(image);
+    }
+    for (const char* name : {"long.webm", "long.gif"}) {
+        SCOPED_TRACE(name);
+        const QString path = QString::fromStdString(disk.File(name));
+        VideoWriter writer;
+        QString error = writer.Open(path, 128, 128, 30);
+        ASSERT_EQ(error, QString());
+        int frames = 0;
+        for (; frames < 3000 && error.isEmpty(); ++frames)
+            error = writer.Add(noise[std::size_t(frames) % noise.size()]);
+        EXPECT_LT(frames, 200) << "the encoder went on after the disk was full";
+        EXPECT_TRUE(error.contains(path) && error.contains("No space left on device")) << qPrintable(error);
+        writer.Cancel();
+        EXPECT_EQ(disk.Names(), std::vector<std::string>{});
+    }
+}
+
+// What FFmpeg says about a refusal reaches the message, and nothing of its
+// log reaches the terminal.
+TEST(VideoWriter, FFmpegsReasonIsInTheMessage)
+{
+    QTemporaryDir dir;
+    VideoWriter writer;
+    testing::internal::CaptureStderr();
+    const QString error = writer.Open(dir.filePath("huge.mp4"), 16384, 16384, 30);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(error.contains("huge.mp4") && error.contains("16384x16384")) << qPrintable(error);
+    EXPECT_EQ(printed, "");
+    EXPECT_TRUE(FilesIn(dir).isEmpty());
+}
+
 TEST(VideoWriter, RefusalsGiveOneMessageNamingTheFile)
 {
     QTemporaryDir dir;
@@ -206,7 +269,7 @@ TEST(ExportAnimation, StopAfterAPictureCancelsTheWriter)
         SCOPED_TRACE(target);
         const bool video = QLatin1String(target) == QLatin1String("video");
         QString error;
-        auto writer = OpenAnimationWriter(video ? dir.filePath("v.webm") : name(0), 32, 32, 30, name, &error);
+        auto writer = OpenAnimationWriter(video ? dir.filePath("v.webm") : name(0), 32, 32, 30, 5, name, &error);
         ASSERT_TRUE(writer) << qPrintable(error);
         int shown = 0, redraws = 0;
         QList<int> asked;
@@ -218,7 +281,7 @@ TEST(ExportAnimation, StopAfterAPictureCancelsTheWriter)
             asked << done;
             EXPECT_EQ(total, 5);
             if (!video && done == 1) {
-                EXPECT_EQ(FilesIn(dir), QStringList{"pic0.png"}) << "a series writes as it goes";
+                EXPECT_EQ(VisibleFilesIn(dir), QStringList{}) << "a series names its pictures only at the end";
             }
             return done < 2;
         };
@@ -230,40 +293,117 @@ TEST(ExportAnimation, StopAfterAPictureCancelsTheWriter)
     }
 }
 
-// Pictures that replace files: a cancel puts the old files back, the end of
-// the series (finished, or stopped by a failed write) leaves the new
-// pictures and nothing moved aside.
-TEST(PictureSeries, ReplacedFilesComeBackOnlyOnCancel)
+// A series is all or nothing. Whatever stops it before its end (a cancel,
+// a folder, a FIFO or a link to a device in the way of a later picture, a
+// full disk), every old picture is back byte for byte and no new picture
+// or hidden file is left; a finished series replaces them all. A file of
+// the user's that looks like a backup or a staging file is never touched.
+TEST(PictureSeries, AllOrNothing)
 {
-    enum class End { Cancel, Finish, Failure };
-    for (End end : {End::Cancel, End::Finish, End::Failure}) {
-        SCOPED_TRACE(int(end));
-        QTemporaryDir dir;
-        const auto name = [&](int i) { return dir.filePath(QStringLiteral("s%1.bmp").arg(i)); };
+    enum class End { Finish, Cancel, Folder, Fifo, DeviceLink, FullDisk };
+    const struct {
+        const char* what;
+        End end;
+    } cases[] = {
+        {"finished", End::Finish},        {"cancelled", End::Cancel},
+        {"a folder in the way", End::Folder}, {"a FIFO in the way", End::Fifo},
+        {"a link to /dev/null in the way", End::DeviceLink}, {"a full disk", End::FullDisk},
+    };
+    const QStringList users = {".s0.bmp.replaced", ".s1.bmp.part", "notes.txt"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir temporary;
+        std::unique_ptr<SmallDisk> disk;
+        QString path = temporary.path();
+        if (c.end == End::FullDisk) {
+            disk = std::make_unique<SmallDisk>(256 << 10);
+            if (!disk->Mounted())
+                GTEST_SKIP() << disk->Why();
+            path = QString::fromStdString(disk->Path());
+        }
+        const auto name = [&](int i) { return QDir(path).filePath(QStringLiteral("s%1.bmp").arg(i)); };
         for (int i : {0, 1}) {
             QFile old(name(i));
             ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-            old.write("old");
+            old.write("old" + QByteArray::number(i));
         }
-        QDir(dir.path()).mkdir("s2.bmp"); // the third picture cannot be written
+        for (const QString& user : users) {
+            QFile file(QDir(path).filePath(user));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("the user's");
+        }
+        const QByteArray third = QFile::encodeName(name(2));
+        if (c.end == End::Folder) {
+            ASSERT_TRUE(QDir(path).mkdir("s2.bmp"));
+        } else if (c.end == End::Fifo) {
+            ASSERT_EQ(::mkfifo(third.constData(), 0644), 0);
+        } else if (c.end == End::DeviceLink) {
+            ASSERT_EQ(::symlink("/dev/null", third.constData()), 0);
+        }
+        const QStringList before = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        // A 170 x 170 BMP takes 88 KiB: two fit on the 256 KiB disk beside
+        // the small files, the third does not.
+        const int side = c.end == End::FullDisk ? 170 : 16;
         {
             auto series = MakePictureSeries(name);
             for (int i : {0, 1})
-                ASSERT_EQ(series->Add(TestPicture(16, 16, i)), QString());
-            if (end == End::Cancel)
+                ASSERT_EQ(series->Add(TestPicture(side, side, i)), QString());
+            if (c.end == End::Cancel) {
                 series->Cancel();
-            else if (end == End::Finish)
+            } else if (c.end == End::Finish) {
                 EXPECT_EQ(series->Finish(), QString());
-            else
-                EXPECT_TRUE(series->Add(TestPicture(16, 16, 2)).contains("s2.bmp"));
+            } else {
+                const QString error = series->Add(TestPicture(side, side, 2));
+                EXPECT_TRUE(error.contains("s2.bmp")) << qPrintable(error);
+                EXPECT_EQ(series->Finish(), error) << "a failed series takes nothing more";
+            }
         }
-        EXPECT_EQ(FilesIn(dir), (QStringList{"s0.bmp", "s1.bmp"}));
-        for (int i : {0, 1}) {
-            if (end == End::Cancel)
-                EXPECT_EQ(Contents(name(i)), QByteArray("old"));
-            else
-                EXPECT_EQ(QImage(name(i)).convertToFormat(QImage::Format_RGB888), TestPicture(16, 16, i));
+        const QStringList after = QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        if (c.end == End::Finish) {
+            EXPECT_EQ(after, before);
+            for (int i : {0, 1})
+                EXPECT_EQ(QImage(name(i)).convertToFormat(QImage::Format_RGB888), TestPicture(side, side, i));
+        } else {
+            EXPECT_EQ(after, before);
+            for (int i : {0, 1})
+                EXPECT_EQ(Contents(name(i)), "old" + QByteArray::number(i));
         }
+        for (const QString& user : users)
+            EXPECT_EQ(Contents(QDir(path).filePath(user)), "the user's") << qPrintable(user);
+    }
+}
+
+// Every name of a series is looked at before anything is drawn: a name in
+// the way is refused, named, and nothing is created.
+TEST(PictureSeries, EveryNameIsCheckedBeforeTheFirstPicture)
+{
+    QTemporaryDir dir;
+    const auto name = [&](int i) { return dir.filePath(QStringLiteral("f%1.png").arg(i, 4, 10, QLatin1Char('0'))); };
+    const QByteArray fifo = QFile::encodeName(name(1));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0644), 0);
+    QString error;
+    EXPECT_FALSE(OpenAnimationWriter(name(0), 16, 16, 30, 3, name, &error));
+    EXPECT_TRUE(error.contains("f0001.png") && error.contains("Not a regular file")) << qPrintable(error);
+
+    const struct {
+        const char* what;
+        std::function<void(const QString&)> make;
+        const char* cause;
+    } cases[] = {
+        {"a folder", [](const QString& n) { QDir().mkdir(n); }, "Is a directory"},
+        {"a link to /dev/null", [](const QString& n) { QFile::link("/dev/null", n); }, "Not a regular file"},
+        {"a link to a folder", [&](const QString& n) { QFile::link(dir.path(), n); }, "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir d;
+        const auto late = [&](int i) { return d.filePath(QStringLiteral("g%1.bmp").arg(i)); };
+        c.make(late(99));
+        const QStringList before = QDir(d.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QString problem = SeriesTargetsProblem(late, 100);
+        EXPECT_TRUE(problem.contains("g99.bmp") && problem.contains(c.cause)) << qPrintable(problem);
+        EXPECT_EQ(SeriesTargetsProblem(late, 99), QString()) << "only the names the series writes count";
+        EXPECT_EQ(QDir(d.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), before);
     }
 }
 

@@ -105,6 +105,8 @@ TEST_F(IfsRenderAnimation, RefusalsLeaveNoFile)
         {"too many pictures", {"--animation", "100001", "-o", "v.mp4"}, 2, "--animation: 100001 is above 100000"},
         {"fps zero", {"--animation", "2", "--fps", "0", "-o", "v.webm"}, 2, "--fps: 0 is below 1"},
         {"fps too high", {"--animation", "2", "--fps", "121", "-o", "v.gif"}, 2, "--fps: 121 is above 120"},
+        {"fps too high for a GIF", {"--animation", "2", "--fps", "101", "-o", "v.gif"}, 2,
+         "--fps: a GIF keeps frame times in hundredths of a second, so it has at most 100 frames a second, not 101"},
         {"unknown type", {"--animation", "2", "-o", "v.avi"}, 2, "Unknown picture file extension (.avi)"},
         {"odd size for MP4", {"--animation", "2", "--size", "17", "-o", "v.mp4"}, 1, "even width and height"},
         {"folder missing", {"--animation", "2", "-o", "nowhere/v.mp4"}, 1, "Cannot create file \"nowhere/v.mp4\""},

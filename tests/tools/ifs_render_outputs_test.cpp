@@ -1,0 +1,232 @@
+// Every file a run of ifs-render writes, all or nothing: series and videos
+// with --save-setup that fail halfway (a FIFO, a folder or a link to a
+// device among the names, a full disk), runs stopped by Ctrl+C or SIGTERM,
+// names that reach one file through a linked folder, and the two outcomes
+// that are not plain success (a black picture, a GIF rate it cannot hold).
+// After a failure every old file is back byte for byte and nothing of the
+// run is left, not even a hidden file.
+#include "tool_runner.h"
+
+#include "../support/SmallDisk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QStringList Everything(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+void WriteText(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QByteArray Old(int i)
+{
+    return "the user's old file " + QByteArray::number(i);
+}
+
+// A folder with the user's files in it, to be run in and then compared.
+struct Folder {
+    QString path;
+    QStringList names;
+
+    QString File(const QString& name) const { return QDir(path).filePath(name); }
+    void Put(const QStringList& files)
+    {
+        for (int i = 0; i < files.size(); ++i)
+            WriteText(File(files[i]), Old(i));
+        names = files;
+    }
+    ::testing::AssertionResult Unchanged(const QStringList& listing) const
+    {
+        if (Everything(path) != listing)
+            return ::testing::AssertionFailure() << "the folder now holds " << Everything(path).join(' ').toStdString();
+        for (int i = 0; i < names.size(); ++i)
+            if (ReadBytes(File(names[i])) != Old(i).toStdString())
+                return ::testing::AssertionFailure() << names[i].toStdString() << " was changed";
+        return ::testing::AssertionSuccess();
+    }
+};
+
+QStringList Frames(const char* stem, const char* extension, int count)
+{
+    QStringList names;
+    for (int i = 0; i < count; ++i)
+        names << QStringLiteral("%1%2.%3").arg(QLatin1String(stem)).arg(i, 4, 10, QLatin1Char('0')).arg(QLatin1String(extension));
+    return names;
+}
+
+// Runs that fail after some of their outputs could have been written: each
+// leaves both folders (the one it runs in, and a small tmpfs named FULL in
+// its arguments) exactly as they were. The full-disk cases need root to
+// mount the tmpfs and are skipped elsewhere.
+TEST(IfsRenderOutputs, AFailedRunLeavesEveryFileAsItWas)
+{
+    struct Case {
+        const char* what;
+        QStringList old;                             // the user's files where the run runs
+        QStringList oldOnDisk;                       // and on the small disk
+        bool fillDisk;                               // no byte more fits on it
+        std::function<void(const Folder&)> obstruct; // what is in the way where the run runs
+        QStringList args;
+        const char* message;
+    } cases[] = {
+        {"a FIFO as the third picture", {"frame0000.png", "frame0001.png"}, {}, false,
+         [](const Folder& f) { ::mkfifo(QFile::encodeName(f.File("frame0002.png")).constData(), 0644); },
+         {"--animation", "3", "--size", "64", "-o", "frame.png"}, "frame0002.png\": Not a regular file"},
+        {"a folder as a late picture", {"frame0000.png"}, {}, false,
+         [](const Folder& f) { QDir(f.path).mkdir("frame0040.png"); },
+         {"--animation", "50", "--size", "16", "-o", "frame.png"}, "frame0040.png\": Is a directory"},
+        {"a link to /dev/null as a late picture", {"frame0000.png"}, {}, false,
+         [](const Folder& f) { QFile::link("/dev/null", f.File("frame0007.png")); },
+         {"--animation", "8", "--size", "16", "-o", "frame.png"}, "frame0007.png\": Not a regular file"},
+        // 40 pictures of 12 KiB: about half of them fit.
+        {"a series that fills the disk halfway", {}, Frames("fr", "bmp", 10), false, nullptr,
+         {"--animation", "40", "--size", "64", "-o", "FULL/fr.bmp"}, "No space left on device"},
+        {"a video whose set-up does not fit", {"v.gif"}, {"s.txt"}, true, nullptr,
+         {"--animation", "3", "--size", "64", "-o", "v.gif", "--save-setup", "FULL/s.txt"},
+         "s.txt\": No space left on device"},
+        {"a picture that does not fit after its set-up", {"s.txt"}, {"a.png"}, true, nullptr,
+         {"--size", "64", "-o", "FULL/a.png", "--save-setup", "s.txt"}, "a.png\": No space left on device"},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir temporary;
+        Folder folder{temporary.path(), {}};
+        Folder onDisk;
+        std::unique_ptr<SmallDisk> disk;
+        if (!c.oldOnDisk.isEmpty()) {
+            disk = std::make_unique<SmallDisk>(256 << 10);
+            if (!disk->Mounted())
+                GTEST_SKIP() << disk->Why();
+            onDisk.path = QString::fromStdString(disk->Path());
+            onDisk.Put(c.oldOnDisk);
+            c.args.replaceInStrings(QStringLiteral("FULL"), onDisk.path);
+            if (c.fillDisk) {
+                ASSERT_TRUE(disk->Fill());
+            }
+        }
+        folder.Put(c.old);
+        if (c.obstruct)
+            c.obstruct(folder);
+        const QStringList before = Everything(folder.path);
+        const QStringList beforeOnDisk = disk ? Everything(onDisk.path) : QStringList();
+
+        const ToolRun run = RunTool(c.args, folder.path);
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
+        EXPECT_TRUE(folder.Unchanged(before));
+        if (disk) {
+            EXPECT_TRUE(onDisk.Unchanged(beforeOnDisk));
+        }
+    }
+}
+
+// Ctrl+C or SIGTERM in the middle of a series or a video: the run stops
+// after the frame it is drawing, says so in one line, exits 130 or 143, and
+// leaves the folder as it was.
+TEST(IfsRenderOutputs, AStoppedRunLeavesEveryFileAsItWas)
+{
+    const struct {
+        const char* what;
+        int signal;
+        QStringList args;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {"Ctrl+C in a series", SIGINT, {"--animation", "100000", "--size", "16", "-o", "fr.png"}, 130,
+         "interrupted (Ctrl+C): no file was written"},
+        {"SIGTERM in a video", SIGTERM, {"--animation", "100000", "--size", "16", "-o", "fr.gif"}, 143,
+         "stopped by SIGTERM: no file was written"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir temporary;
+        Folder folder{temporary.path(), {}};
+        QStringList old = Frames("fr", "png", 10);
+        old << "fr.gif";
+        folder.Put(old);
+        const QStringList before = Everything(folder.path);
+
+        QProcess process;
+        process.setWorkingDirectory(folder.path);
+        process.start(QStringLiteral(IFS_RENDER_PATH), c.args);
+        ASSERT_TRUE(process.waitForStarted());
+        // Stopped once it has certainly written something: a hidden
+        // staging file has appeared.
+        for (int waited = 0; waited < 300 && Everything(folder.path) == before; ++waited)
+            QThread::msleep(100);
+        ASSERT_NE(Everything(folder.path), before) << "the run wrote nothing in 30 s";
+        QThread::msleep(300);
+        ASSERT_EQ(::kill(pid_t(process.processId()), c.signal), 0);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_EQ(process.exitCode(), c.exitCode) << err.toStdString();
+        EXPECT_EQ(err, QStringLiteral("ifs-render: %1\n").arg(QLatin1String(c.message)));
+        EXPECT_TRUE(folder.Unchanged(before));
+    }
+}
+
+// Names that reach the same new file through a linked folder, "//" or ".."
+// are one file, refused as two outputs would be.
+TEST(IfsRenderOutputs, OneFileUnderTwoSpellingsIsRefused)
+{
+    QTemporaryDir temporary;
+    const QString here = QDir(temporary.path()).dirName();
+    ASSERT_TRUE(QFile::link(".", QDir(temporary.path()).filePath("L")));
+    const QStringList spellings = {"L/a.png", ".//a.png", "L/L/a.png", "L/../" + here + "/a.png"};
+    for (const QString& other : spellings) {
+        SCOPED_TRACE(other.toStdString());
+        const ToolRun run = RunTool({"--size", "16", "-o", "a.png", "--save-setup", other}, temporary.path());
+        EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains("name the same file")) << run.err.toStdString();
+        EXPECT_EQ(Everything(temporary.path()), QStringList{"L"});
+    }
+    // A set-up beside the picture under another name is fine.
+    EXPECT_EQ(RunTool({"--size", "16", "-o", "a.png", "--save-setup", "L/a.txt"}, temporary.path()).exitCode, 0);
+    EXPECT_EQ(Everything(temporary.path()), (QStringList{"L", "a.png", "a.txt"}));
+}
+
+// A hundred maps of a tenth of the size each: the image-based picture loses
+// its light step by step and ends black, which is written but said, with a
+// status of its own; the walk draws the attractor.
+TEST(IfsRenderOutputs, ABlackPictureIsNotReportedAsSuccess)
+{
+    QTemporaryDir temporary;
+    QByteArray grid = "grid {\n";
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j)
+            grid += QByteArray("0.1 0 0 0.1 ") + QByteArray::number(i / 10.0) + ' ' + QByteArray::number(j / 10.0) +
+                    " 0.01\n";
+    WriteText(QDir(temporary.path()).filePath("grid.ifs"), grid + "}\n");
+
+    const ToolRun image = RunTool({"grid.ifs", "--size", "64", "-o", "image.png"}, temporary.path());
+    EXPECT_EQ(image.exitCode, 3);
+    EXPECT_EQ(image.err, QStringLiteral("ifs-render: the picture died out to black: try --method walk or a higher "
+                                        "brightness\n"));
+    EXPECT_TRUE(QFile::exists(QDir(temporary.path()).filePath("image.png")));
+
+    const ToolRun walk = RunTool({"grid.ifs", "--size", "64", "--method", "walk", "-o", "walk.png"}, temporary.path());
+    EXPECT_EQ(walk.exitCode, 0) << walk.err.toStdString();
+    EXPECT_TRUE(walk.err.isEmpty()) << walk.err.toStdString();
+}
+
+} // namespace
