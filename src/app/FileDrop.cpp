@@ -43,6 +43,10 @@ DroppedKind KindOfDroppedFile(const QString& name)
         return DroppedKind::Unknown;
     if (LooksLikeSetupFile(name))
         return DroppedKind::SetupFile;
+    // .ifs files have no mark of their own; the name is what tells them, as
+    // on the command line.
+    if (name.endsWith(QStringLiteral(".ifs"), Qt::CaseInsensitive))
+        return DroppedKind::IfsFile;
     QImageReader reader(name);
     if (reader.canRead())
         return DroppedKind::Picture;
@@ -70,11 +74,14 @@ void TFileDrop::Drop(const QStringList& files)
     case DroppedKind::SetupFile:
         commands_.openSetup(name);
         break;
+    case DroppedKind::IfsFile:
+        commands_.importIfs(name);
+        break;
     case DroppedKind::Picture:
         commands_.loadPicture(name);
         break;
     case DroppedKind::Unknown:
-        dialogs_.ShowError(window_, QStringLiteral("Cannot open \"%1\": it is neither a set-up file nor a picture.")
+        dialogs_.ShowError(window_, QStringLiteral("Cannot open \"%1\": it is not a set-up file, an .ifs file or a picture.")
                                         .arg(shown));
         break;
     }

@@ -1,9 +1,10 @@
 // Files dropped on the main window.
 //
 // A set-up file (its first line is "frames") is opened as "Open..." opens
-// one; a picture that Qt can read becomes the source picture as "Load
-// image" makes one; anything else is refused with a message naming the
-// file. Of several files only the first is taken, and the user is told so.
+// one; any other file whose name ends in ".ifs" (any case) is imported as
+// "Import .ifs..." imports one, asking which entry when it holds several; a
+// picture that Qt can read becomes the source picture as "Load image" makes
+// one; anything else is refused with a message naming the file. Of several files only the first is taken, and the user is told so.
 // Only local files are accepted while dragging, so the pointer shows at
 // once whether a drop can work.
 #pragma once
@@ -17,7 +18,7 @@ class Dialogs;
 class QWidget;
 
 // What a dropped file is taken for.
-enum class DroppedKind { SetupFile, Picture, Unknown };
+enum class DroppedKind { SetupFile, IfsFile, Picture, Unknown };
 DroppedKind KindOfDroppedFile(const QString& name);
 
 class TFileDrop : public QObject {
@@ -25,6 +26,7 @@ class TFileDrop : public QObject {
 public:
     struct Commands {
         std::function<void(const QString&)> openSetup;
+        std::function<void(const QString&)> importIfs;
         std::function<void(const QString&)> loadPicture;
     };
     // Accepts drops on `window`, which owns this object.

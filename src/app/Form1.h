@@ -274,8 +274,14 @@ public:
     // Opens `name` as "Open..." does once its dialog has answered; returns
     // the message for the user, empty on success.
     QString OpenSetupFile(const QString& name);
-    // Opens `name` once the panel's context exists (at start, before the
-    // first paint); a refusal is shown and the default set stays.
+    // Opens `name` as the command line names it: "file.ifs" and
+    // "file.ifs:entry" (SplitIfsArgument) are imported as "Import .ifs..."
+    // imports, every other name is opened as a set-up file. Returns the
+    // message for the user, empty on success.
+    QString OpenNamedFile(const QString& name);
+    // Opens `name` (OpenNamedFile) once the panel's context exists (at
+    // start, before the first paint); a refusal is shown and the default
+    // set stays.
     void OpenWhenReady(const QString& name);
 
     // ---- Undo history, unsaved work, frame numbers (Form1History.cpp) -----------

@@ -1,14 +1,16 @@
 // What a desktop program is expected to do, beyond the window's own
 // controls: menus and keys, recent files, dropped files, the status bar, and
-// a set-up file named on the command line.
+// a set-up or .ifs file named on the command line.
 // Each lives in its own class; this file only hooks them to the window.
 #include "app/Form1.h"
 
 #include "app/FileDrop.h"
+#include "app/IfsMenu.h"
 #include "app/RecentFiles.h"
 #include "app/StatusReadout.h"
 #include "app/TimerPause.h"
 #include "app/WindowMenus.h"
+#include "io/IfsFiles.h"
 
 #include <QAction>
 #include <QMenu>
@@ -37,6 +39,10 @@ void TForm1::ConnectDesktopConventions()
                                     RunHandler([&] { return OpenSetupFile(name); }, report);
                                 },
                                 [this, report](const QString& name) {
+                                    // A dropped name is a file's whole name, colons and all.
+                                    RunHandler([&] { return ifsMenu->ImportNamed(name, QString()); }, report);
+                                },
+                                [this, report](const QString& name) {
                                     RunHandler(
                                         [&] {
                                             const TimerPause pause(Timer1);
@@ -52,10 +58,18 @@ void TForm1::ConnectDesktopConventions()
     new TStatusReadout(*this);
 }
 
+QString TForm1::OpenNamedFile(const QString& name)
+{
+    QString file, entry;
+    if (SplitIfsArgument(name, file, entry))
+        return ifsMenu->ImportNamed(file, entry);
+    return OpenSetupFile(name);
+}
+
 void TForm1::OpenWhenReady(const QString& name)
 {
     const auto open = [this, name] {
-        RunHandler([&] { return OpenSetupFile(name); }, [this](const QString& m) { ReportError(m); });
+        RunHandler([&] { return OpenNamedFile(name); }, [this](const QString& m) { ReportError(m); });
     };
     if (GLPanel1->HasContext()) {
         open();

@@ -88,6 +88,24 @@ QString IfsMenu::ImportFrom(const QString& name)
     return ImportEntry(name, file->entries[static_cast<std::size_t>(index)]);
 }
 
+QString IfsMenu::ImportNamed(const QString& file, const QString& entry)
+{
+    form_.Timer1->stop();
+    QString error;
+    if (form_.MaybeSaveChanges()) {
+        if (entry.isNull()) {
+            error = ImportFrom(file);
+        } else if (const std::optional<IfsReadResult> read = ReadIfsFile(file, error)) {
+            if (const IfsEntry* chosen = ChooseIfsEntry(file, *read, entry, error))
+                error = ImportEntry(file, *chosen);
+        }
+    }
+    // As after "Import .ifs...": imported or refused, the animation follows
+    // "Animate".
+    form_.cbanimateClick();
+    return error;
+}
+
 QString IfsMenu::ImportEntry(const QString& name, const IfsEntry& entry)
 {
     QString error;

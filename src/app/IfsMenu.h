@@ -6,7 +6,9 @@
 // was. "Export .ifs..." writes the current set as one entry named after the
 // set-up file (IfsImport.h says what the numbers are). "Examples" lists the
 // set-ups shipped with the program, opened like "Open...", and the entries of
-// the shipped .ifs files, imported like "Import .ifs...".
+// the shipped .ifs files, imported like "Import .ifs...". An .ifs file named
+// on the command line or dropped on the window is imported the same way
+// (ImportNamed).
 //
 // An imported or example set is a new, unnamed set-up: the current set-up
 // name is cleared, so a following "Save" asks for a name instead of writing
@@ -52,6 +54,11 @@ public:
     // the chooser returns. A cancel in the chooser changes nothing.
     QString ImportFrom(const QString& name);
     QString ImportEntry(const QString& name, const IfsEntry& entry);
+    // Imports the file `file` named outside the menu (the command line, a
+    // drop) as "Import .ifs..." does once its dialog has answered: the
+    // entry `entry`, or, when `entry` is null, as ImportFrom chooses. `entry`
+    // is as SplitIfsArgument gives it. Returns the message for the user.
+    QString ImportNamed(const QString& file, const QString& entry);
     // Opens a shipped set-up file as "Open..." does, without taking its name.
     QString OpenExample(const QString& path);
 

@@ -11,10 +11,11 @@ ProgramCommandLine ParseProgramCommandLine(const QStringList& arguments)
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Edits iterated function systems with the mouse and shows their attractor.\n"
-                       "SETUP_FILE is opened at start, as File > Open... would."));
+                       "SETUP_FILE is opened at start, as File > Open... would; file.ifs is imported\n"
+                       "as File > Import .ifs... would, and file.ifs:name imports its entry name."));
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("SETUP_FILE"), QStringLiteral("A set-up file to open."),
+    parser.addPositionalArgument(QStringLiteral("SETUP_FILE"), QStringLiteral("A set-up file to open, or an .ifs file (file.ifs or file.ifs:name) to import."),
                                  QStringLiteral("[SETUP_FILE]"));
     ProgramCommandLine result;
     if (!parser.parse(arguments)) {

@@ -8,7 +8,7 @@
 #include <QStringList>
 
 struct ProgramCommandLine {
-    QString setupFile;  // the set-up to open at start; empty: the default set
+    QString setupFile;  // the set-up or .ifs file (file.ifs[:entry]) to open at start; empty: the default set
     QString print;      // --help or --version: print this to stdout and exit 0
     QString error;      // a bad command line: print this and exit 2
 };

@@ -1,7 +1,7 @@
 // The ifs program: the command line first (QtCore only, so --help and
 // --version need no display), then a check that there is a display with
 // OpenGL, then the main window with the splash on top of it and the set-up
-// file named on the command line, if any.
+// or .ifs file named on the command line, if any.
 #include "app/Form1.h"
 #include "app/Preferences.h"
 #include "app/ProgramCommandLine.h"

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -53,41 +54,60 @@ std::optional<Setup> ImportIfsEntry(const QString& name, const IfsEntry& entry, 
     return setup;
 }
 
+const IfsEntry* ChooseIfsEntry(const QString& name, const IfsReadResult& file, const QString& entry, QString& error)
+{
+    if (entry.isNull()) {
+        const IfsEntry* first = FirstImportableEntry(file);
+        // Every entry is refused: say why the first one is.
+        if (!first)
+            error = CannotImport(name, QString::fromStdString(file.entries.front().problem->Message()));
+        return first;
+    }
+    if (entry.isEmpty()) {
+        error = CannotImport(name, QStringLiteral("no entry name after the \":\"; write file.ifs:name, "
+                                                  "or the file's name alone for its first entry"));
+        return nullptr;
+    }
+    const IfsEntry* named = FindIfsEntry(file, entry.toStdString());
+    if (!named)
+        error = CannotImport(name, QStringLiteral("the file has no entry \"%1\"").arg(entry));
+    return named;
+}
+
 std::optional<Setup> ImportIfsFile(const QString& name, const QString& entry, QString& error)
 {
     const std::optional<IfsReadResult> file = ReadIfsFile(name, error);
     if (!file)
         return std::nullopt;
-    const IfsEntry* chosen = nullptr;
-    if (entry.isEmpty()) {
-        chosen = FirstImportableEntry(*file);
-        if (!chosen) {
-            // Every entry is refused: say why the first one is.
-            error = CannotImport(name, QString::fromStdString(file->entries.front().problem->Message()));
-            return std::nullopt;
-        }
-    } else {
-        chosen = FindIfsEntry(*file, entry.toStdString());
-        if (!chosen) {
-            error = CannotImport(name, QStringLiteral("the file has no entry \"%1\"").arg(entry));
-            return std::nullopt;
-        }
-    }
+    const IfsEntry* chosen = ChooseIfsEntry(name, *file, entry, error);
+    if (!chosen)
+        return std::nullopt;
     return ImportIfsEntry(name, *chosen, error);
 }
 
 bool SplitIfsArgument(const QString& argument, QString& file, QString& entry)
 {
-    if (argument.endsWith(QStringLiteral(".ifs"), Qt::CaseInsensitive)) {
-        file = argument;
-        entry.clear();
-        return true;
+    const QString suffix = QStringLiteral(".ifs");
+    qsizetype chosen = -1;
+    for (qsizetype at = argument.indexOf(suffix, 0, Qt::CaseInsensitive); at >= 0;
+         at = argument.indexOf(suffix, at + 1, Qt::CaseInsensitive)) {
+        const qsizetype end = at + suffix.size();
+        if (end < argument.size() && argument[end] != QLatin1Char(':'))
+            continue;
+        if (chosen < 0)
+            chosen = end;
+        if (QFileInfo(argument.left(end)).isFile()) {
+            chosen = end;
+            break;
+        }
     }
-    const qsizetype colon = argument.lastIndexOf(QLatin1Char(':'));
-    if (colon < 0 || !argument.left(colon).endsWith(QStringLiteral(".ifs"), Qt::CaseInsensitive))
+    if (chosen < 0)
         return false;
-    file = argument.left(colon);
-    entry = argument.mid(colon + 1);
+    file = argument.left(chosen);
+    if (chosen == argument.size())
+        entry = QString();
+    else
+        entry = argument.mid(chosen + 1); // after "file.ifs:", possibly empty but never null
     return true;
 }
 

@@ -24,13 +24,27 @@ std::optional<IfsReadResult> ReadIfsFile(const QString& name, QString& error);
 // or nothing with `error` set.
 std::optional<Setup> ImportIfsEntry(const QString& name, const IfsEntry& entry, QString& error);
 
-// Reads `name` and imports the entry called `entry` (any case), or the first
-// importable one when `entry` is empty.
+// The entry of `file` (read from `name`, named only in messages) called
+// `entry` (any case), or its first importable one when `entry` is null (the
+// argument named no entry); nullptr with `error` set when there is none. An
+// empty but not null `entry`, from "file.ifs:" with nothing after the colon,
+// is refused rather than read as "the first one".
+const IfsEntry* ChooseIfsEntry(const QString& name, const IfsReadResult& file, const QString& entry, QString& error);
+
+// Reads `name` and imports the entry ChooseIfsEntry chooses.
 std::optional<Setup> ImportIfsFile(const QString& name, const QString& entry, QString& error);
 
-// Splits "file.ifs:entry" into the file and the entry. A name that ends in
-// ".ifs" (any case) has no entry part; a colon followed by a name after
-// ".ifs" does. Returns false when the argument names no .ifs file.
+// Splits "file.ifs" or "file.ifs:entry" into the file and the entry; returns
+// false when the argument names no .ifs file (it is then a set-up file).
+//
+// The file part ends at a ".ifs" (any case) that ends the argument or is
+// followed by ":". Entry names may hold colons and ".ifs" themselves
+// ("x.ifs:a:b", "x.ifs:fern.ifs"), and so may folder names, so where there
+// are several such places the first whose file part is an existing regular
+// file wins; when none is, the first place (so the message names the file
+// the user most likely meant). `entry` is null when the argument has no
+// entry part, and empty but not null for "file.ifs:" (ImportIfsFile refuses
+// that).
 bool SplitIfsArgument(const QString& argument, QString& file, QString& entry);
 
 // Writes `text` to `name`; an empty string on success, else the message.

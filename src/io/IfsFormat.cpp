@@ -29,6 +29,21 @@ bool IsBinary(unsigned char c)
     return (c < 0x20 && !IsBlank(static_cast<char>(c))) || c == 0x7f;
 }
 
+bool IsLineEnd(char c)
+{
+    return c == '\n' || c == '\r';
+}
+
+// Whether the byte at `i` ends a line. Files from Windows end lines in CR LF,
+// old Mac files in CR alone, the rest in LF: each of the three counts once.
+bool EndsLineAt(std::string_view s, std::size_t i)
+{
+    return s[i] == '\r' || (s[i] == '\n' && (i == 0 || s[i - 1] != '\r'));
+}
+
+// A UTF-8 byte order mark, which editors on Windows put before the text.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 bool EndsName(char c)
 {
     return IsBlank(c) || c == '(' || c == ';' || c == '{' || c == '}';
@@ -100,6 +115,10 @@ public:
             result.error = *binary;
             return result;
         }
+        // Skipped, or it would become part of the first entry's name, which
+        // then matches no name the user types.
+        if (s_.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+            pos_ = kByteOrderMark.size();
         while (!error_) {
             SkipBlanksAndComments(false);
             if (AtEnd())
@@ -127,7 +146,7 @@ private:
 
     void Advance()
     {
-        if (s_[pos_] == '\n')
+        if (EndsLineAt(s_, pos_))
             ++line_;
         ++pos_;
     }
@@ -142,10 +161,10 @@ private:
     std::optional<IfsError> FindBinary() const
     {
         int line = 1;
-        for (char c : s_) {
-            if (c == '\n')
+        for (std::size_t i = 0; i < s_.size(); ++i) {
+            if (EndsLineAt(s_, i))
                 ++line;
-            const auto u = static_cast<unsigned char>(c);
+            const auto u = static_cast<unsigned char>(s_[i]);
             if (IsBinary(u)) {
                 char hex[8];
                 std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(u));
@@ -155,14 +174,14 @@ private:
         return std::nullopt;
     }
 
-    // ";" comments run to the end of the line wherever they start. Inside an
-    // entry commas separate numbers like blanks.
+    // ";" comments run to the end of the line (LF, CR LF or CR) wherever
+    // they start. Inside an entry commas separate numbers like blanks.
     void SkipBlanksAndComments(bool commas)
     {
         while (!AtEnd()) {
             const char c = Peek();
             if (c == ';') {
-                while (!AtEnd() && Peek() != '\n')
+                while (!AtEnd() && !IsLineEnd(Peek()))
                     Advance();
             } else if (IsBlank(c) || (commas && c == ',')) {
                 Advance();
@@ -217,7 +236,7 @@ private:
     {
         Advance(); // "("
         std::string inside;
-        while (!AtEnd() && Peek() != ')' && Peek() != '\n') {
+        while (!AtEnd() && Peek() != ')' && !IsLineEnd(Peek())) {
             if (!IsBlank(Peek()))
                 inside.push_back(Lower(Peek()));
             Advance();

@@ -7,7 +7,9 @@
 // seven numbers a b c d e f p meaning
 //     x' = a·x + b·y + e,   y' = c·x + d·y + f,   chosen with weight p:
 // e and f are the translation and c is the coefficient of x in y'. The
-// weights are relative; the reader normalises them to sum 1.
+// weights are relative; the reader normalises them to sum 1. Lines may end
+// in LF, CR LF or CR alone (comments end there, and line numbers count
+// them); a UTF-8 byte order mark before the text is skipped.
 //
 // Two kinds of refusal:
 //   - the file as a whole (empty, not text, a "}" missing, a header without

@@ -24,8 +24,18 @@
 #include <string>
 #include <vector>
 
-// The fitted set-up, or nothing with `why` set (the entry's own problem, or
-// maps that have no bounded attractor).
+// The fitted set-up, or nothing with `why` set: the entry's own problem, or
+// maps that have no bounded attractor. The first test of the maps is that
+// they contract on average when drawn with the entry's weights p
+// (AverageContraction.h): the weights are the ones the entry was published
+// with, and the test must not hang on the program's weight mode, which the
+// user can change after the import. A set that fails it is refused with the
+// maps that do not shrink named, rather than drawn: the walk starts at the
+// origin, so an expanding set whose maps all fix the origin would otherwise
+// show one point as if that were its attractor, and any other expanding set
+// only a blank. One stretching map among shrinking ones passes when the
+// others outweigh it. Sets that pass can still be refused by the fit, when
+// the program's own weights make the walk drift (AttractorFit.h).
 std::optional<Setup> SetupFromIfs(const IfsEntry& entry, std::string& why);
 
 // The maps of frames 1 .. nframes−1 as .ifs rows (see above).

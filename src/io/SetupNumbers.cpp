@@ -123,6 +123,34 @@ RealShape ScanReal(std::string_view t)
     return s;
 }
 
+// The digits of a valid token from its first non-zero digit to its last
+// non-zero one, without the point: "0012.50e3" gives "125".
+std::string SignificantDigits(std::string_view t)
+{
+    std::string digits;
+    for (char c : t) {
+        if (c == 'E' || c == 'e')
+            break;
+        if (IsDigit(c) && (c != '0' || !digits.empty()))
+            digits.push_back(c);
+    }
+    while (!digits.empty() && digits.back() == '0')
+        digits.pop_back();
+    return digits;
+}
+
+// The writer's 15 digits round the largest double (1.7976931348623157e308)
+// and the doubles just below it up to 1.79769313486232E+0308, which lies
+// past it. Texts up to that one read as the largest double, so every finite
+// value the program holds is saved and read back.
+constexpr std::string_view kLargestWrittenDigits = "179769313486232";
+constexpr long long kLargestExponent = 308;
+
+bool WithinWrittenLargest(std::string_view t, const RealShape& shape)
+{
+    return shape.decimalExponent == kLargestExponent && SignificantDigits(t) <= kLargestWrittenDigits;
+}
+
 } // namespace
 
 std::string FormatSetupReal(double v)
@@ -170,10 +198,14 @@ std::optional<double> ParseSetupReal(std::string_view token)
                                          std::chars_format::general);
         if (res.ec == std::errc::result_out_of_range) {
             // Out of range is either past the largest double, which no
-            // reader can take, or below the smallest subnormal, which is 0.
-            if (shape.decimalExponent > 0)
+            // reader can take unless it is the writer's text of that double,
+            // or below the smallest subnormal, which is 0.
+            if (shape.decimalExponent <= 0)
+                value = 0.0;
+            else if (WithinWrittenLargest(token, shape))
+                value = std::numeric_limits<double>::max();
+            else
                 return std::nullopt;
-            value = 0.0;
         } else if (res.ec != std::errc() || res.ptr != token.data() + token.size()) {
             return std::nullopt;
         }

@@ -16,8 +16,12 @@
 //   exponent= ("E" | "e") [sign] digits
 //   integer = [sign] digits                     (32-bit range)
 //   sign    = "+" | "-"
-// A real whose value overflows a double is refused; one that underflows
-// reads as zero of its sign.
+// A real whose value overflows a double is refused, except the texts up to
+// 1.79769313486232E+0308: that is what the writer's 15 digits make of the
+// largest double, so they read as the largest double. One that underflows
+// reads as zero of its sign. So every finite double is written as a text
+// that reads back, and a value read from a text of at most 15 significant
+// digits is written as the same text and read back to the same bits.
 #pragma once
 
 #include <optional>

@@ -95,8 +95,7 @@ void WriteSettings(std::string& out, const Setup& s)
 }
 
 // Whether the reader takes the written text back: not for NaN and the
-// infinities, nor within a rounding step of the largest double, whose
-// 15-digit text lies beyond it.
+// infinities. Asking the reader itself keeps this check true to it.
 bool Readable(double v)
 {
     const std::string text = FormatSetupReal(v);

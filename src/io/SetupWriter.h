@@ -21,7 +21,7 @@ void WriteFrame(std::string& out, const SetupFrame& frame);
 std::string WriteSetup(const Setup& setup);
 
 // Nothing when the set-up can be saved and read back; otherwise why not: a
-// frame count outside 1 .. kMaxFrames, or a number that is not finite (or
-// whose 15-digit text overflows on reading, which only happens within a
-// rounding step of the largest double). The error has line 0.
+// frame count outside 1 .. kMaxFrames, or a number that is not finite
+// (every finite one is written as a text the reader takes back). The error
+// has line 0.
 std::optional<SetupError> ValidateSetup(const Setup& setup);

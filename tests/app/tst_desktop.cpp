@@ -1,14 +1,17 @@
-// The window as a desktop program: dropped files (a set-up, a picture, a
-// file of neither kind, several at once), recent files after open and save
-// and after a file vanished, a set-up named on the command line, the
+// The window as a desktop program: dropped files (a set-up, an .ifs file, a
+// picture, a file of none of these kinds, several at once), recent files
+// after open and save and after a file vanished, a set-up or .ifs file named
+// on the command line, the
 // command line itself, the status bar with its black-picture hint, and the
 // program started without a display or without OpenGL.
 #include "ScriptedDialogs.h"
 #include "app/FileDrop.h"
 #include "app/Form1.h"
+#include "app/IfsMenu.h"
 #include "app/ProgramCommandLine.h"
 #include "app/RecentFiles.h"
 #include "app/StatusReadout.h"
+#include "app/UndoHistory.h"
 #include "io/SetupWriter.h"
 
 #include <QAction>
@@ -27,6 +30,7 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUndoStack>
 #include <QUrl>
 #include <QtTest>
 
@@ -42,6 +46,11 @@ QByteArray SetupBytes(const Model& model, const SetupControls& controls, int fra
     const std::string text = WriteSetup(s);
     return QByteArray(text.data(), qsizetype(text.size()));
 }
+
+// Sierpinski's triangle: three maps.
+const QByteArray kTriangle = "tri { .5 0 0 .5 0 0 1  .5 0 0 .5 .5 0 1  .5 0 0 .5 .25 .5 1 }\n";
+// Two entries, the second of two maps, one with a colon in its name.
+const QByteArray kTwoEntries = kTriangle + "a:b { .5 0 0 .5 0 0 1  .5 0 0 .5 .5 0 1 }\n";
 
 } // namespace
 
@@ -118,12 +127,15 @@ QString TestDesktop::Write(const QString& name, const QByteArray& bytes)
 
 void TestDesktop::droppedFiles_data()
 {
-    QTest::addColumn<QStringList>("files");  // "setup", "picture", "text": what each dropped file is
-    QTest::addColumn<QString>("opened");     // "setup", "picture" or "" for a refusal
+    QTest::addColumn<QStringList>("files");  // "setup", "setup.ifs", "ifs", "picture", "text": what each dropped file is
+    QTest::addColumn<QString>("opened");     // "setup", "ifs", "picture" or "" for a refusal
     QTest::addColumn<QString>("said");       // a part of the message or error; empty: none
     QTest::newRow("a set-up") << QStringList{"setup"} << "setup" << "";
+    QTest::newRow("an .ifs file") << QStringList{"ifs"} << "ifs" << "";
+    // What the file holds decides before its name does.
+    QTest::newRow("a set-up named .ifs") << QStringList{"setup.ifs"} << "setup" << "";
     QTest::newRow("a picture") << QStringList{"picture"} << "picture" << "";
-    QTest::newRow("a text file") << QStringList{"text"} << "" << "neither a set-up file nor a picture";
+    QTest::newRow("a text file") << QStringList{"text"} << "" << "not a set-up file, an .ifs file or a picture";
     QTest::newRow("two files: the first is taken")
         << QStringList{"picture", "setup"} << "picture" << "2 files were dropped; only the first";
 }
@@ -138,8 +150,11 @@ void TestDesktop::droppedFiles()
     QList<QUrl> urls;
     for (const QString& kind : files) {
         QString path;
-        if (kind == "setup") {
-            path = Write("dropped.txt", SetupBytes(form->model, form->CurrentSetupControls(), 3));
+        if (kind == "setup" || kind == "setup.ifs") {
+            path = Write(kind == "setup" ? "dropped.txt" : "dropped.ifs",
+                         SetupBytes(form->model, form->CurrentSetupControls(), 3));
+        } else if (kind == "ifs") {
+            path = Write("triangle.ifs", kTriangle);
         } else if (kind == "picture") {
             path = dir->filePath("dropped.png");
             QImage picture(16, 8, QImage::Format_RGB32);
@@ -163,12 +178,14 @@ void TestDesktop::droppedFiles()
     const QString first = urls.first().toLocalFile();
     if (opened == "setup")
         QTRY_COMPARE(form->setupname, first);
+    else if (opened == "ifs")
+        QTRY_COMPARE(form->history->stack()->undoText(), QStringLiteral("Import tri"));
     else if (opened == "picture")
         QTRY_COMPARE(form->imagesrc.filename, first);
     else
         QTRY_COMPARE(dialogs->errors.size(), 1);
     QTest::qWait(50);
-    QCOMPARE(form->model.nframes, opened == "setup" ? 3 : frames);
+    QCOMPARE(form->model.nframes, opened == "setup" ? 3 : opened == "ifs" ? 4 : frames);
     if (opened != "setup")
         QVERIFY(form->setupname.isEmpty());
     const QStringList shown = dialogs->messages + dialogs->errors;
@@ -182,10 +199,12 @@ void TestDesktop::droppedFiles()
 
 void TestDesktop::otherWaysToOpenAskAboutUnsavedChanges_data()
 {
-    QTest::addColumn<QString>("way");  // "drop" or "recent"
+    QTest::addColumn<QString>("way");  // "drop", "drop ifs" or "recent"
     QTest::addColumn<bool>("discard"); // the answer: Discard, else Cancel
     QTest::newRow("drop, Cancel keeps the set") << "drop" << false;
     QTest::newRow("drop, Discard opens the file") << "drop" << true;
+    QTest::newRow("drop .ifs, Cancel keeps the set") << "drop ifs" << false;
+    QTest::newRow("drop .ifs, Discard imports the file") << "drop ifs" << true;
     QTest::newRow("recent, Cancel keeps the set") << "recent" << false;
     QTest::newRow("recent, Discard opens the file") << "recent" << true;
 }
@@ -195,11 +214,13 @@ void TestDesktop::otherWaysToOpenAskAboutUnsavedChanges()
     QFETCH(QString, way);
     QFETCH(bool, discard);
     ShowForm();
-    const QString path = Write("other.txt", SetupBytes(form->model, form->CurrentSetupControls(), 3));
+    const bool ifs = way == "drop ifs";
+    const QString path = ifs ? Write("other.ifs", kTwoEntries.mid(kTwoEntries.indexOf('\n') + 1))
+                             : Write("other.txt", SetupBytes(form->model, form->CurrentSetupControls(), 3));
     form->butcopy->click(); // "Add": unsaved work
     const int frames = form->model.nframes;
     dialogs->saveChangesAnswers << (discard ? SaveChoice::Discard : SaveChoice::Cancel);
-    if (way == "drop") {
+    if (way.startsWith("drop")) {
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(path)});
         const QPointF centre(form->width() / 2.0, form->height() / 2.0);
@@ -216,7 +237,8 @@ void TestDesktop::otherWaysToOpenAskAboutUnsavedChanges()
     QTest::qWait(50);
     QCOMPARE(dialogs->errors, QStringList{});
     if (discard) {
-        QCOMPARE(form->setupname, path);
+        // An import leaves the set-up unnamed, as "Import .ifs..." does.
+        QCOMPARE(form->setupname, ifs ? QString() : path);
         QCOMPARE(form->model.nframes, 3);
         // One undo step takes the whole file back, as after "Open...".
         form->Undo1->trigger();
@@ -304,30 +326,64 @@ void TestDesktop::recentFileThatVanishedIsRemoved()
 
 void TestDesktop::commandLineFileOpensAtStart_data()
 {
-    QTest::addColumn<bool>("good");
-    QTest::newRow("a set-up") << true;
-    QTest::newRow("a refused file: the default set stays") << false;
+    QFile fern(QStringLiteral(IFS_SOURCE_DIR "/examples/fern.txt"));
+    QVERIFY(fern.open(QIODevice::ReadOnly));
+    QTest::addColumn<QString>("name");      // the file written in the temporary folder
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("entry");     // appended to the argument
+    QTest::addColumn<int>("answer");        // the entry chooser's answer, -2 when it must not be asked
+    QTest::addColumn<int>("frames");        // 0: refused, the default set stays
+    QTest::addColumn<QString>("step");      // the undo step, or a part of the error
+    QTest::newRow("a set-up") << "start.txt" << fern.readAll() << "" << -2 << 5 << "Open start.txt";
+    QTest::newRow("a refused file: the default set stays")
+        << "start.txt" << QByteArray("frames\r\nx\r\n") << "" << -2 << 0 << "start.txt";
+    QTest::newRow("an .ifs file") << "tri.ifs" << kTriangle << "" << -2 << 4 << "Import tri";
+    QTest::newRow("an .ifs file of two entries asks which, as Import does")
+        << "two.ifs" << kTwoEntries << "" << 1 << 3 << "Import a:b";
+    QTest::newRow("the chooser cancelled: the default set stays") << "two.ifs" << kTwoEntries << "" << -1 << 0 << "";
+    QTest::newRow("an entry named after the colon") << "two.ifs" << kTwoEntries << ":TRI" << -2 << 4 << "Import tri";
+    QTest::newRow("an entry with a colon in its name") << "two.ifs" << kTwoEntries << ":a:b" << -2 << 3 << "Import a:b";
+    QTest::newRow("nothing after the colon") << "two.ifs" << kTwoEntries << ":" << -2 << 0 << "no entry name after";
+    QTest::newRow("no such entry") << "two.ifs" << kTwoEntries << ":fern" << -2 << 0 << "has no entry \"fern\"";
 }
 
 void TestDesktop::commandLineFileOpensAtStart()
 {
-    QFETCH(bool, good);
-    QFile fern(QStringLiteral(IFS_SOURCE_DIR "/examples/fern.txt"));
-    QVERIFY(fern.open(QIODevice::ReadOnly));
-    const QString path = Write("start.txt", good ? fern.readAll() : QByteArray("frames\r\nx\r\n"));
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, entry);
+    QFETCH(int, answer);
+    QFETCH(int, frames);
+    QFETCH(QString, step);
+    const QString path = Write(name, bytes);
+    QStringList asked;
+    form->ifsMenu->SetEntryChooser([&](QWidget*, const IfsReadResult& file, const QString&) {
+        asked << QString::number(file.entries.size());
+        return answer;
+    });
     // Named before the window is shown, as main does: the default set is
     // made at the panel's GL init, and the file comes after it.
-    form->OpenWhenReady(path);
+    form->OpenWhenReady(path + entry);
     ShowForm();
-    if (good) {
-        QTRY_COMPARE(form->setupname, path);
-        QCOMPARE(form->model.nframes, 5); // the fern's base frame and four maps
+    if (frames > 0) {
+        QTRY_COMPARE(form->history->stack()->undoText(), step);
+        QCOMPARE(form->model.nframes, frames);
         QCOMPARE(dialogs->errors, QStringList{});
-    } else {
+        // A set-up keeps its file's name; an import starts a new, unnamed one.
+        QCOMPARE(form->setupname, name.endsWith(".ifs") ? QString() : path);
+    } else if (!step.isEmpty()) {
         QTRY_COMPARE(dialogs->errors.size(), 1);
-        QVERIFY2(dialogs->errors[0].contains("start.txt"), qPrintable(dialogs->errors[0]));
+        QVERIFY2(dialogs->errors[0].contains(step) && dialogs->errors[0].contains(name), qPrintable(dialogs->errors[0]));
+    } else {
+        QTRY_COMPARE(asked.size(), 1);
+        QTest::qWait(50);
+        QCOMPARE(dialogs->errors, QStringList{});
+    }
+    QCOMPARE(asked, answer == -2 ? QStringList{} : QStringList{"2"});
+    if (frames == 0) {
         QVERIFY(form->setupname.isEmpty());
         QVERIFY(form->model.nframes > 1); // the default set
+        QCOMPARE(form->history->stack()->count(), 0);
     }
 }
 
@@ -339,7 +395,9 @@ void TestDesktop::commandLineParsing_data()
     QTest::addColumn<QString>("error");  // a part of it
     QTest::newRow("nothing") << QStringList{"ifs"} << "" << "" << "";
     QTest::newRow("a file") << QStringList{"ifs", "fern.txt"} << "fern.txt" << "" << "";
+    QTest::newRow("an .ifs entry") << QStringList{"ifs", "classic.ifs:fern"} << "classic.ifs:fern" << "" << "";
     QTest::newRow("--help") << QStringList{"ifs", "--help"} << "" << "SETUP_FILE" << "";
+    QTest::newRow("--help tells of .ifs files") << QStringList{"ifs", "--help"} << "" << "file.ifs:name" << "";
     QTest::newRow("--version") << QStringList{"ifs", "--version"} << "" << "9.8.7" << "";
     QTest::newRow("two files") << QStringList{"ifs", "a.txt", "b.txt"} << "" << "" << "one set-up file at most";
     QTest::newRow("an unknown option") << QStringList{"ifs", "--bogus"} << "" << "" << "bogus";

@@ -180,8 +180,8 @@ void TestIfsFiles::importRefusalsChangeNothing_data()
     QTest::newRow("chose a refused entry") << QByteArray("a { 1 2 }\nb { .5 0 0 .5 0 0 1 }") << 0
                                            << "entry \"a\": 2 numbers is not a multiple of 7 (a b c d e f p per map) (line 1)";
     QTest::newRow("expanding maps") << QByteArray("x { 3 0 0 3 1 0 1 }") << 0
-                                    << "entry \"x\": the maps do not contract: the points run off to infinity, so "
-                                       "there is no attractor to show";
+                                    << "entry \"x\": the maps do not contract on average, weighted by p, so there "
+                                       "is no attractor to show (map 1 stretches lengths by up to 3)";
     QTest::newRow("binary") << QByteArray("\x7f" "ELF\x02\x01", 6) << 0 << "not a text file: it holds the byte 0x7F (line 1)";
     QTest::newRow("chooser cancelled") << QByteArray(kTwoEntries) << -1 << QString();
 }

@@ -74,6 +74,55 @@ TEST(IfsReader, MapOrderIsTranslationLastAndCForXInY)
     EXPECT_DOUBLE_EQ(q.y, 0.2 * 2 + 0.3 * 3 + 11);
 }
 
+// Old Mac files end lines in CR alone, Windows files in CR LF, and editors
+// on Windows put a byte order mark first: each reads as the LF file does,
+// with the same names, comments and line numbers.
+TEST(IfsReader, EveryLineEndAndAByteOrderMarkReadAlike)
+{
+    const std::string lf = "; leaf and fern\n"
+                           "fern ; the first name\n"
+                           "{ 0.5 0 0 0.5 0 0 1 } ; a comment ends at the line's end\n"
+                           "odd ( a remark )\n"
+                           "{ 1 2 3\n"
+                           "}\n";
+    auto withEnds = [&](const std::string& end) {
+        std::string text;
+        for (char c : lf)
+            text += c == '\n' ? end : std::string(1, c);
+        return text;
+    };
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"LF", lf},
+        {"CR LF", withEnds("\r\n")},
+        {"CR", withEnds("\r")},
+        {"byte order mark", "\xEF\xBB\xBF" + lf},
+        {"byte order mark and CR", "\xEF\xBB\xBF" + withEnds("\r")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const IfsReadResult r = ReadIfs(c.text);
+        ASSERT_TRUE(r) << r.error->Message();
+        ASSERT_EQ(r.entries.size(), 2u);
+        EXPECT_EQ(r.entries[0].name, "fern");
+        EXPECT_EQ(r.entries[0].line, 2);
+        EXPECT_FALSE(r.entries[0].problem);
+        EXPECT_EQ(FindIfsEntry(r, "fern"), &r.entries[0]);
+        ASSERT_TRUE(r.entries[1].problem);
+        EXPECT_EQ(r.entries[1].problem->Message(),
+                  "entry \"odd\": 3 numbers is not a multiple of 7 (a b c d e f p per map) (line 6)");
+    }
+    // A "(" remark does not run past the end of its line, whichever it is.
+    for (const char* end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(end));
+        const IfsReadResult r = ReadIfs(std::string("f (2D") + end + "{ 1 }");
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error->Message(), "entry \"f\": a \"(\" after the name without its \")\" (line 1)");
+    }
+}
+
 // ---- refusals ---------------------------------------------------------------
 
 struct Refusal {

@@ -198,10 +198,23 @@ TEST(IfsImport, RefusesMapsWithoutAnAttractor)
         const char* message;
     };
     const Case cases[] = {
+        // The walk starts at the origin, which this map fixes: it used to
+        // show one point.
+        {"doubling about the origin", "x { 2 0 0 2 0 0 1 }",
+         "entry \"x\": the maps do not contract on average, weighted by p, so there is no attractor to show "
+         "(map 1 stretches lengths by up to 2)"},
         {"expanding", "x { 3 0 0 3 1 0 1  .5 0 0 .5 0 0 1 }",
-         "entry \"x\": the maps do not contract: the points run off to infinity, so there is no attractor to show"},
+         "entry \"x\": the maps do not contract on average, weighted by p, so there is no attractor to show "
+         "(map 1 stretches lengths by up to 3)"},
+        {"one direction doubles while areas shrink", "x { .5 0 0 .5 0 0 1  2 0 0 .1 0 0 9 }",
+         "entry \"x\": the maps do not contract on average, weighted by p, so there is no attractor to show "
+         "(map 2 stretches lengths by up to 2)"},
         {"drifting", "d { 1 0 0 1 0.001 0 1 }",
-         "entry \"d\": the maps do not settle on a bounded attractor (the walk's points keep drifting away)"},
+         "entry \"d\": the maps do not contract on average, weighted by p, so there is no attractor to show "
+         "(map 1 keeps lengths)"},
+        {"rotations, and a shrinking map drawn too rarely", "r { 0 -1 1 0 0 0 1  .5 0 0 .5 0 0 0  0 1 -1 0 1 0 1 }",
+         "entry \"r\": the maps do not contract on average, weighted by p, so there is no attractor to show "
+         "(map 1 keeps lengths; map 3 keeps lengths)"},
         {"3-D", "c (3D) { 1 }", "entry \"c\": 3-D maps; the program draws plane maps only (line 1)"},
     };
     for (const Case& c : cases) {
@@ -209,6 +222,63 @@ TEST(IfsImport, RefusesMapsWithoutAnAttractor)
         const IfsEntry e = ReadOne(c.text);
         std::string why;
         EXPECT_FALSE(SetupFromIfs(e, why));
+        EXPECT_EQ(why, c.message);
+    }
+}
+
+TEST(IfsImport, NamesAtMostFiveMapsThatDoNotShrink)
+{
+    std::string text = "many {\n";
+    for (int k = 0; k < 8; ++k)
+        text += "1.5 0 0 1.5 0 0 1\n";
+    const IfsEntry e = ReadOne(text + "}\n");
+    std::string why;
+    EXPECT_FALSE(SetupFromIfs(e, why));
+    EXPECT_EQ(why, "entry \"many\": the maps do not contract on average, weighted by p, so there is no attractor "
+                   "to show (map 1 stretches lengths by up to 1.5; map 2 stretches lengths by up to 1.5; map 3 "
+                   "stretches lengths by up to 1.5; map 4 stretches lengths by up to 1.5; map 5 stretches lengths "
+                   "by up to 1.5; and 3 more)");
+}
+
+// A stretching map is part of many a published IFS: as long as the others
+// outweigh it, or its products shrink, the set imports.
+TEST(IfsImport, TakesSetsThatContractOnlyOnAverage)
+{
+    const struct {
+        const char* what;
+        const char* text;
+        std::size_t maps;
+    } cases[] = {
+        {"one map stretches x, drawn less often", "s { 1.2 0 0 .5 0 0 1  .5 0 0 .5 .5 0 2  .5 0 0 .5 0 .5 2 }", 3},
+        {"shears that stretch each step", "h { .5 1 0 .5 0 0 1  .5 1 0 .5 .5 .5 1 }", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string why;
+        const std::optional<::Setup> setup = SetupFromIfs(ReadOne(c.text), why);
+        ASSERT_TRUE(setup) << why;
+        EXPECT_EQ(setup->frames.size(), c.maps + 1);
+    }
+}
+
+// The fit has refusals of its own, for maps that reach it without the
+// contraction test (or pass it with weights the walk does not use).
+TEST(IfsImport, TheFitRefusesWalksThatRunOffOrDrift)
+{
+    const struct {
+        const char* what;
+        std::vector<Matrix> maps;
+        const char* message;
+    } cases[] = {
+        {"expanding", {IfsMapMatrix({3, 0, 0, 3, 1, 0, 1}), IfsMapMatrix({.5, 0, 0, .5, 0, 0, 1})},
+         "the maps do not contract: the points run off to infinity, so there is no attractor to show"},
+        {"drifting", {IfsMapMatrix({1, 0, 0, 1, 0.001, 0, 1})},
+         "the maps do not settle on a bounded attractor (the walk's points keep drifting away)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string why;
+        EXPECT_FALSE(FitAttractor(c.maps, why));
         EXPECT_EQ(why, c.message);
     }
 }

@@ -110,7 +110,17 @@ TEST(SetupNumbers, RealTokens)
         {"-infinity", std::nullopt},
         {"1e400", std::nullopt},
         {"-1e400", std::nullopt},
-        {"1.79769313486232E+0308", std::nullopt}, // the largest double's text, rounded up
+        // The largest double's own text lies past it, rounded up to 15
+        // digits; it and the texts below it read as that double, the first
+        // text beyond it does not.
+        {"1.79769313486232E+0308", std::numeric_limits<double>::max()},
+        {"-1.79769313486232E+0308", -std::numeric_limits<double>::max()},
+        {"17976931348623.2e+295", std::numeric_limits<double>::max()},
+        {"1.797693134862319999E+308", std::numeric_limits<double>::max()},
+        {"1.7976931348623157e308", std::numeric_limits<double>::max()},
+        {"1.797693134862320001E+308", std::nullopt},
+        {"1.79769313486233E+0308", std::nullopt},
+        {"1.79769313486232E+0309", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.token);

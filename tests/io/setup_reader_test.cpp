@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -79,6 +82,42 @@ TEST_F(SetupReaderTest, SaveLoadSaveGivesTheSameBytes)
         const ::Setup loaded = ReadOk(first);
         EXPECT_EQ(WriteSetup(loaded), first);
         ExpectSameSetup(loaded, s);
+    }
+}
+
+TEST_F(SetupReaderTest, WhatLoadsSavesAndLoadsBackToTheSameBits)
+{
+    constexpr double kMax = std::numeric_limits<double>::max();
+    constexpr double kMinNormal = std::numeric_limits<double>::min();
+    // A value read from a text of at most 15 digits comes back bit for bit;
+    // one read from a longer text comes back as its 15-digit rounding, and
+    // from then on bit for bit.
+    const struct {
+        const char* token;  // as a file holds it, in the base frame's first value
+        double loaded;      // what the reader makes of it
+        double afterSave;   // what a save and a load give back
+    } cases[] = {
+        {"1.7976931348623157e308", kMax, kMax},
+        {"-1.7976931348623157e308", -kMax, -kMax},
+        {"1.79769313486232E+0308", kMax, kMax},
+        {"4.9406564584124654e-324", std::numeric_limits<double>::denorm_min(),
+         std::numeric_limits<double>::denorm_min()},
+        {"-1e-310", -1e-310, -1e-310},
+        {"2.2250738585072014e-308", kMinNormal, 2.2250738585072e-308},
+        {"2.2250738585072009e-308", std::nextafter(kMinNormal, 0.0), 2.2250738585072e-308},
+        {"-0", -0.0, -0.0},
+        {"0.1", 0.1, 0.1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.token);
+        const ::Setup loaded = ReadOk(WithLine(4, std::string(c.token) + " 0 0 "));
+        const double value = loaded.frames[0].m[0][0];
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(c.loaded));
+        ASSERT_FALSE(ValidateSetup(loaded)) << ValidateSetup(loaded)->Message();
+        const std::string saved = WriteSetup(loaded);
+        const ::Setup back = ReadOk(saved);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(back.frames[0].m[0][0]), std::bit_cast<std::uint64_t>(c.afterSave));
+        EXPECT_EQ(WriteSetup(back), saved);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -149,6 +150,13 @@ TEST(SetupWriter, ValidateAcceptsEveryOrdinarySetup)
     ::Setup full = DefaultSetup();
     full.frames.resize(kMaxFrames);
     EXPECT_FALSE(ValidateSetup(full));
+    // Every finite value saves, the extremes too.
+    ::Setup extremes = DefaultSetup();
+    extremes.frames[1].m[0] = {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                               std::numeric_limits<double>::denorm_min()};
+    extremes.frames[1].m[1] = {-0.0, std::numeric_limits<double>::min(), -1e-310};
+    extremes.brightness = std::nextafter(std::numeric_limits<double>::max(), 0.0);
+    EXPECT_FALSE(ValidateSetup(extremes));
 }
 
 TEST(SetupWriter, ValidateRefusesWhatCouldNotBeReadBack)
@@ -170,9 +178,6 @@ TEST(SetupWriter, ValidateRefusesWhatCouldNotBeReadBack)
          "The set-up cannot be saved: a value of map 2 is not a finite number"},
         {"NaN colour2 of map 3", [](::Setup& s, double n, double) { s.frames[3].col2[2] = n; },
          "The set-up cannot be saved: a value of map 3 is not a finite number"},
-        {"largest double", [](::Setup& s, double, double) {
-             s.frames[1].m[0][0] = -std::numeric_limits<double>::max(); },
-         "The set-up cannot be saved: a value of map 1 is not a finite number"},
         {"brightness", [](::Setup& s, double, double i) { s.brightness = i; },
          "The set-up cannot be saved: the brightness is not a finite number"},
         {"Julia constant", [](::Setup& s, double n, double) { s.juliac[1] = n; },
