@@ -303,14 +303,18 @@ void TestPictures::saveAnimationWithNoPositiveCountWritesNothing()
 
 void TestPictures::saveAnimationStopsAtAFileThatCannotBeWritten()
 {
-    // A folder where the second picture would go: it cannot be replaced.
+    // A folder where the second picture would go: it cannot be replaced, and
+    // a series is all or nothing, so it is refused before the first picture.
     QVERIFY(QDir(dir->path()).mkdir("spiral002.bmp"));
     form->ud_nframe->setValue(4);
     dialogs->saveAnswers << dir->filePath("spiral");
+    CountRedraws();
     form->Button9->click();
     QCOMPARE(dialogs->errors.size(), 1);
     QVERIFY2(dialogs->errors[0].contains("spiral002.bmp"), qPrintable(dialogs->errors[0]));
-    QCOMPARE(Files(), QStringList{"spiral001.bmp"});
+    QCOMPARE(Files(), QStringList{});
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+    QCOMPARE(redraws, 0);
 }
 
 // "Save image" and "Save animation" on a full disk: the pictures the user had

@@ -288,9 +288,16 @@ TEST_F(IfsRender, FileSettingsReachThePicture)
             n += p.rgb[i] > p.rgb[i + 1] + 8;
         return n;
     };
-    for (const char* name : {"plain", "dim", "seed"}) {
-        ASSERT_EQ(Run({QStringLiteral("%1.txt").arg(name), "-o", QStringLiteral("%1.png").arg(name)}).exitCode, 0)
-            << name;
+    // Half the brightness loses the light altogether: the picture is written
+    // and the run says so with its own status.
+    const struct {
+        const char* name;
+        int exitCode;
+    } runs[] = {{"plain", 0}, {"dim", 3}, {"seed", 0}};
+    for (const auto& r : runs) {
+        ASSERT_EQ(Run({QStringLiteral("%1.txt").arg(r.name), "-o", QStringLiteral("%1.png").arg(r.name)}).exitCode,
+                  r.exitCode)
+            << r.name;
     }
     const Rgb plain = LoadRgb(Path("plain.png"));
     const Rgb dim = LoadRgb(Path("dim.png"));
