@@ -9,6 +9,7 @@
 #include "render/GLSetup.h"
 #include "render/GrabPicture.h"
 #include "render/HeadlessContext.h"
+#include "render/PictureTexture.h"
 #include "render/SourceImage.h"
 
 #include <QImage>

@@ -1,32 +1,24 @@
 #include "tools/AnimationJob.h"
 
 #include "io/AnimationExport.h"
-#include "io/AnimationWriter.h"
+#include "io/AnimationTarget.h"
 #include "io/PictureExport.h"
 #include "model/RandomWalk.h"
+#include "io/PictureNames.h"
 #include "render/GL.h"
+#include "render/GLErrorText.h"
 #include "render/GrabPicture.h"
 #include "render/ImageRenderer.h"
 #include "render/Overlays.h"
 #include "render/Projection.h"
 #include "render/Refill.h"
 #include "render/WalkPicture.h"
-#include "tools/RenderJob.h"
 
 #include "tools/ProgressLine.h"
 #include "tools/StopSignals.h"
 #include "tools/WalkProgress.h"
 
 #include <QFileInfo>
-
-QString SeriesFileName(const QString& output, int index)
-{
-    const QString file = QFileInfo(output).fileName();
-    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
-    const qsizetype extension = dot > 0 ? file.size() - dot : 0;
-    return output.left(output.size() - extension) + QStringLiteral("%1").arg(index, 4, 10, QLatin1Char('0')) +
-           output.right(extension);
-}
 
 QString RenderAnimation(const RenderOptions& options, Model& model, Generator& gen, const RenderSettings& settings,
                         bool rotate, OutputBatch& outputs)
@@ -70,7 +62,7 @@ QString RenderAnimation(const RenderOptions& options, Model& model, Generator& g
 
     // A GL failure stops the export as a cancel does, so nothing of it is
     // left, and is then reported.
-    QString glFailure = GLErrorText();
+    QString glFailure = QString::fromStdString(GLErrorText());
     ProgressLine line("frame", options.animation, StderrIsTerminal(), options.quiet);
     AnimationFrames frames;
     frames.count = options.animation;
@@ -78,7 +70,7 @@ QString RenderAnimation(const RenderOptions& options, Model& model, Generator& g
     frames.redraw = redraw;
     frames.progress = [&](int done, int) {
         line.Show(done);
-        glFailure = GLErrorText();
+        glFailure = QString::fromStdString(GLErrorText());
         return glFailure.isEmpty() && !StopRequested();
     };
     if (glFailure.isEmpty() && !StopRequested()) {

@@ -9,7 +9,7 @@
 // the program while the picture builds up.
 //
 // The video, or every picture of the series (picture i for
-// SeriesFileName(output, i)), is staged in the caller's OutputBatch, which
+// SeriesFileName(output, i), io/PictureNames.h), is staged in the caller's OutputBatch, which
 // gives the files their names only when the whole run succeeded. A failed
 // write, an OpenGL failure or a stop (Ctrl+C, SIGTERM: StopSignals.h)
 // discards the batch, so nothing of the animation is left and every old file
@@ -24,10 +24,6 @@
 #include <QString>
 
 class OutputBatch;
-
-// frame.png -> frame0000.png, frame0001.png, .. (four digits, more past
-// 9999); the extension is kept, the number goes before it.
-QString SeriesFileName(const QString& output, int index);
 
 // REQUIRES: the headless context current with the picture buffer of
 // options.size bound and the program's start-up draws made; options.animation

@@ -1,7 +1,9 @@
 #include "tools/RenderJob.h"
 
-#include "io/AnimationWriter.h"
+#include "document/SetupDocument.h"
+#include "io/AnimationTarget.h"
 #include "io/IfsFiles.h"
+#include "io/FilePaths.h"
 #include "io/GuardedSave.h"
 #include "io/OutputBatch.h"
 #include "io/PictureExport.h"
@@ -9,7 +11,9 @@
 #include "model/Generator.h"
 #include "model/Model.h"
 #include "model/RandomWalk.h"
+#include "io/PictureNames.h"
 #include "render/GL.h"
+#include "render/GLErrorText.h"
 #include "render/GLSetup.h"
 #include "render/GrabPicture.h"
 #include "render/HeadlessContext.h"
@@ -21,7 +25,6 @@
 #include "render/GLLimits.h"
 #include "tools/AnimationJob.h"
 #include "tools/ProgressLine.h"
-#include "tools/SetupState.h"
 #include "tools/StopSignals.h"
 #include "tools/WalkProgress.h"
 
@@ -33,21 +36,30 @@
 
 #include <optional>
 
-QString GLErrorText()
-{
-    const GLenum error = glGetError();
-    if (error == GL_NO_ERROR)
-        return {};
-    if (error == GL_OUT_OF_MEMORY)
-        return QStringLiteral("the OpenGL driver ran out of memory while drawing");
-    return QStringLiteral("OpenGL error 0x%1 while drawing").arg(error, 4, 16, QLatin1Char('0'));
-}
-
 namespace {
 
 // From this side up a PNG is written with zlib's fastest level: compressing
 // at the default level took longer than drawing the picture.
 constexpr int kFastPngSize = 2048;
+
+// What the renderers read: weight mode (model.eqweights), condensation set,
+// display style and picture size. Outlines are drawn only when `frames` is
+// set, whatever "Show frames" says: model.showframes is set from it.
+//
+// One departure from the program, on purpose for a batch renderer: the
+// stored "Rotate animation" is kept for --save-setup but not run in a
+// single picture, so it shows the set as stored rather than a set turning
+// from step to step. --animation runs it (AnimationJob.h).
+RenderSettings DrawingSettings(const SetupControls& controls, Model& model, bool frames, int size)
+{
+    model.eqweights = controls.equiprob;
+    model.showframes = frames;
+    RenderSettings s;
+    s.showCondensation = controls.keepseed;
+    s.style = controls.fractstyle;
+    s.size = size;
+    return s;
+}
 
 // Only the linear style has an image-based picture; in the program the other
 // styles leave the panel as it was. A batch run says so instead of writing a
@@ -244,15 +256,17 @@ QString RunRender(const RenderOptions& options, int* exitCode)
         return QStringLiteral("the OpenGL driver refused a picture of %1 x %1 pixels").arg(options.size);
     context.picture().Bind();
 
-    // The program's start-up, draw for draw: GL state, then the default set.
+    // The program's start-up, draw for draw: GL state, then the default set;
+    // the set-up taken over as the program's "Open..." takes it.
     Generator gen;
-    Model model;
+    SetupDocument document;
+    Model& model = document.model();
     GLInitState(gen, options.size);
-    InitDefaultSet(model, gen);
-    SetupControls controls = ProgramStartControls();
+    document.StartUp(gen);
     if (setup)
-        TakeSetup(*setup, model, controls);
+        document.Apply(*setup);
     model.walklook = look;
+    const SetupControls& controls = document.controls();
 
     const RenderSettings settings = DrawingSettings(controls, model, options.frames, options.size);
     // Every output is staged here and given its name only when all of them
@@ -260,7 +274,7 @@ QString RunRender(const RenderOptions& options, int* exitCode)
     OutputBatch outputs;
     if (options.animation > 0) {
         // The set-up as loaded, not as the animation left it.
-        const Setup loaded = MakeSetup(model, controls);
+        const Setup loaded = document.ToSetup();
         if (QString failed = RenderAnimation(options, model, gen, settings, controls.rotate, outputs);
             !failed.isEmpty())
             return failed;
@@ -278,7 +292,7 @@ QString RunRender(const RenderOptions& options, int* exitCode)
         DrawWalk(options, model, gen, settings);
     if (StopRequested())
         return Stopped(exitCode);
-    if (QString failed = GLErrorText(); !failed.isEmpty())
+    if (QString failed = QString::fromStdString(GLErrorText()); !failed.isEmpty())
         return failed;
 
     // Read straight into the image and turned upright in place: at 4096 x
@@ -289,7 +303,7 @@ QString RunRender(const RenderOptions& options, int* exitCode)
     GrabPictureAligned(picture.bits(), options.size);
     picture.mirror();
     if (!options.saveSetup.isEmpty()) {
-        if (QString failed = WriteSetupFile(options.saveSetup, MakeSetup(model, controls), &outputs);
+        if (QString failed = WriteSetupFile(options.saveSetup, document.ToSetup(), &outputs);
             !failed.isEmpty())
             return failed;
     }

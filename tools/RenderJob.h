@@ -33,6 +33,3 @@ constexpr int kBlackPictureExitCode = 3;
 // run stopped by SIGINT or SIGTERM (StopSignals.h).
 QString RunRender(const RenderOptions& options, int* exitCode = nullptr);
 
-// The driver's pending error as one line for the user ("the OpenGL driver ran
-// out of memory while drawing"), or an empty string when there is none.
-QString GLErrorText();

@@ -1,6 +1,6 @@
 #include "tools/RenderOptions.h"
 
-#include "io/AnimationWriter.h"
+#include "io/AnimationTarget.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

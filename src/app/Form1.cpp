@@ -7,7 +7,7 @@
 #include "app/StatusReadout.h"
 #include "app/ViewSizeChoice.h"
 #include "app/WalkLookPanel.h"
-#include "io/AnimationWriter.h"
+#include "io/AnimationTarget.h"
 #include "model/ColorValue.h"
 
 #include <QApplication>
@@ -198,7 +198,18 @@ void TForm1::BuildMenu()
     Saveitem = Named(File1->addAction(QStringLiteral("Save")), "Saveitem");
     Saveasitem = Named(File1->addAction(QStringLiteral("Save as...")), "Saveasitem");
     About1 = Named(File1->addAction(QStringLiteral("About...")), "About1");
-    ifsMenu = new IfsMenu(*this, File1, About1);
+    IfsMenuWindow window;
+    window.widget = this;
+    window.dialogs = &dialogs_;
+    window.document = &document;
+    window.timer = Timer1;
+    window.maybeSaveChanges = [this] { return MaybeSaveChanges(); };
+    window.applySetup = [this](const Setup& setup) { ApplySetup(setup); };
+    window.loadSetup = [this](const QString& name) { return LoadSetup(name); };
+    window.currentControls = [this] { return CurrentSetupControls(); };
+    window.followAnimate = [this] { cbanimateClick(); };
+    window.reportError = [this](const QString& message) { ReportError(message); };
+    ifsMenu = new IfsMenu(std::move(window), File1, About1);
     View1 = Named(menuBar()->addMenu(QStringLiteral("View")), "View1");
     View1->addMenu(viewSize->menu());
 }

@@ -47,6 +47,7 @@
 #include "app/ErrorGuard.h"
 #include "app/FrameRate.h"
 #include "app/ImageSource.h"
+#include "document/SetupDocument.h"
 #include "edit/UndoStep.h"
 #include "io/Setup.h"
 #include "model/Generator.h"
@@ -94,14 +95,19 @@ public:
     ~TForm1() override;
 
     // ---- Program state --------------------------------------------------
-    Model model;          // the frame set and its settings
+    // The set-up being edited: its model, file name and undo history. The
+    // window shows it; what the controls hold is written into it before it
+    // is saved.
+    SetupDocument document;
+    Model& model = document.model(); // the frame set and its settings
     Generator generator;  // the program's one random sequence (never reseeded)
 
     // ---- Redraw cycle (Form1Redraw.cpp) -----------------------------------
     // MarkChanged when asked, then one picture: MakeCurrent, GLPanel1Redraw,
     // Swap. Every handler that shows a change ends with it.
     void RedrawSequence(bool markChanged);
-    void GLPanel1GLInit();
+    void GLPanel1GLInit();      // GL state, then the default set (the document's start-up)
+    void GLPanel1GLRelease();   // the GL objects of every part, while the context is current
     void GLPanel1Redraw();      // the dispatcher: image-based or random walk
     void UpdateFrameRate();     // both renderers call it first in each redraw
     RenderSettings CurrentRenderSettings() const;
@@ -195,10 +201,10 @@ public:
     void udmeshChanging();   // meshsize := the position shown, redraw
 
     // ---- Set-up files (Form1SetupFiles.cpp) -------------------------------------
-    // The current set-up file: empty at start; set by an "Open..." that
-    // read the file (a refused file leaves it as it was), by "Save as..."
-    // and by the first "Save". Never cleared.
-    QString setupname;
+    // The current set-up file is the document's (document.FileName()):
+    // empty at start; set by an "Open..." that read the file (a refused file
+    // leaves it as it was) and by a "Save as..." or first "Save" that wrote
+    // it (a failed save leaves it as it was); cleared by an import.
     // "Import .ifs...", "Export .ifs..." and "Examples" (IfsMenu.h).
     IfsMenu* ifsMenu = nullptr;
     // The commands stop the animation timer while their dialog is open and
@@ -206,7 +212,7 @@ public:
     // when "Animate" is ticked (a loaded file may have changed it); "Save"
     // and "Save as..." put it back as they found it, except after a failure.
     QString openfileitemClick();
-    QString SaveitemClick();   // asks for a name only while setupname is empty
+    QString SaveitemClick();   // asks for a name only while the document has none
     QString SaveasitemClick();
     // Reads and checks the whole file before anything changes, then applies
     // it. Returns the message for the user (naming the file, the fault and
@@ -218,8 +224,9 @@ public:
     // changes nothing.
     QString TakeSetupFile(const QString& name);
     // Writes the current set-up through a temporary file renamed over
-    // `name`, so a failure leaves the file that was there intact. Returns the
-    // message for the user, empty on success.
+    // `name`, so a failure leaves the file that was there intact; on success
+    // the document takes the name and is clean. Returns the message for the
+    // user, empty on success.
     QString SaveSetup(const QString& name);
     // Takes over a set-up that was read completely: the frames, then each
     // setting in the file's order, setting the controls so that their
@@ -270,6 +277,9 @@ public:
     // with nothing changed. REQUIRES: the context exists.
     QString ApplyPictureSize(int size);
     ViewSizeChoice* viewSize = nullptr;
+    // The picture at the size "View size" asks for, before anything is
+    // drawn in it (the first step of the panel's GL init).
+    void FirstPictureSize();
     // ---- Desktop conventions (Form1Desktop.cpp) ------------------------------------
     // Opens `name` as "Open..." does once its dialog has answered; returns
     // the message for the user, empty on success.
@@ -283,6 +293,9 @@ public:
     // start, before the first paint); a refusal is shown and the default
     // set stays.
     void OpenWhenReady(const QString& name);
+    // The file OpenWhenReady left for the end of the GL init, opened once
+    // that paint is over.
+    void OpenPendingFile();
 
     // ---- Undo history, unsaved work, frame numbers (Form1History.cpp) -----------
     TUndoHistory* history = nullptr;
@@ -440,6 +453,7 @@ private:
     void ConnectHistoryHandlers();
 
     Dialogs& dialogs_;
+    QString pendingOpen_; // a file to open once the context exists
     ImageRenderer renderer_; // display list 1, the cached scene of the image-based step
     QElapsedTimer clock_;    // monotonic time for the frame rate
     FrameRateCounter fps_;

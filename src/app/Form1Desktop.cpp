@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <utility>
+
 #include <memory>
 
 void TForm1::ConnectDesktopConventions()
@@ -55,7 +57,15 @@ void TForm1::ConnectDesktopConventions()
                                 }});
     drop->setObjectName(QStringLiteral("FileDrop"));
 
-    new TStatusReadout(*this);
+    StatusSources sources;
+    sources.window = this;
+    sources.panel = GLPanel1;
+    sources.model = &model;
+    sources.timer = Timer1;
+    sources.animate = cbanimate;
+    sources.imageMethod = rbmetib;
+    sources.frameRate = labfps;
+    new TStatusReadout(sources);
 }
 
 QString TForm1::OpenNamedFile(const QString& name)
@@ -76,14 +86,15 @@ void TForm1::OpenWhenReady(const QString& name)
         return;
     }
     // The default set is made in the panel's GL init: the file comes after
-    // it, once, when that paint is over.
-    auto pending = std::make_shared<bool>(true);
-    GLPanel1->OnGLInit = [this, previous = GLPanel1->OnGLInit, pending, open] {
-        if (previous)
-            previous();
-        if (*pending && GLPanel1->HasContext()) {
-            *pending = false;
-            QTimer::singleShot(0, this, open);
-        }
-    };
+    // it (OpenPendingFile), once, when that paint is over.
+    pendingOpen_ = name;
+}
+
+void TForm1::OpenPendingFile()
+{
+    if (pendingOpen_.isEmpty() || !GLPanel1->HasContext())
+        return;
+    QTimer::singleShot(0, this, [this, name = std::exchange(pendingOpen_, QString())] {
+        RunHandler([&] { return OpenNamedFile(name); }, [this](const QString& m) { ReportError(m); });
+    });
 }

@@ -6,7 +6,7 @@
 #include "app/ColorSwatch.h"
 #include "app/StepNames.h"
 #include "app/TimerPause.h"
-#include "app/UndoHistory.h"
+#include "document/UndoHistory.h"
 #include "edit/FrameSetCommands.h"
 #include "edit/Gesture.h"
 #include "edit/ViewCommands.h"

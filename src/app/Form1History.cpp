@@ -9,7 +9,7 @@
 #include "app/NudgeKeys.h"
 #include "app/StepNames.h"
 #include "app/TimerPause.h"
-#include "app/UndoHistory.h"
+#include "document/UndoHistory.h"
 #include "app/WalkLookPanel.h"
 
 #include <QCheckBox>
@@ -25,10 +25,11 @@
 
 void TForm1::ConnectHistoryHandlers()
 {
-    history = new TUndoHistory(
-        model, [this] { return CurrentWindowSettings(); },
-        [this](const WindowSettings& w) { ShowRestoredState(w); }, this);
-    connect(history, &TUndoHistory::cleanChanged, this, &TForm1::UpdateTitle);
+    history = &document.history();
+    history->SetWindow([this] { return CurrentWindowSettings(); },
+                       [this](const WindowSettings& w) { ShowRestoredState(w); });
+    connect(&document, &SetupDocument::CleanChanged, this, &TForm1::UpdateTitle);
+    connect(&document, &SetupDocument::FileNameChanged, this, &TForm1::UpdateTitle);
 
     const ErrorReporter report = [this](const QString& m) { ReportError(m); };
     frameNumbers = new TFrameNumbersPanel(
@@ -148,8 +149,8 @@ void TForm1::UpdateTitle()
 {
     const bool modified = history && !history->IsClean();
     QString title = QStringLiteral("IFS");
-    if (!setupname.isEmpty() || modified) {
-        const QString name = setupname.isEmpty() ? tr("Untitled") : QFileInfo(setupname).fileName();
+    if (!document.FileName().isEmpty() || modified) {
+        const QString name = document.DisplayName();
         title = name + (modified ? QStringLiteral("*") : QString()) + QStringLiteral(" - IFS");
     }
     setWindowTitle(title);
@@ -160,7 +161,7 @@ bool TForm1::MaybeSaveChanges()
     if (!history || history->IsClean())
         return true;
     const TimerPause pause(Timer1);
-    const QString name = setupname.isEmpty() ? tr("Untitled") : QFileInfo(setupname).fileName();
+    const QString name = document.DisplayName();
     switch (dialogs_.AskSaveChanges(this, name)) {
     case SaveChoice::Discard:
         return true;

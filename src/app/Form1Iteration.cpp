@@ -2,7 +2,6 @@
 // redraw and the refill commands.
 #include "app/Form1.h"
 
-#include "render/PictureTexture.h"
 #include "render/Refill.h"
 
 #include <QPushButton>
@@ -13,15 +12,6 @@ void TForm1::ConnectIterationHandlers()
     // The collage shows the source picture; without one the built-in disc
     // is made the first time it is needed.
     renderer_.ensureSourcePicture = [this] { EnsureSourcePicture(); };
-    // Display list 1 must go while the context is still current; other
-    // owners may have hooked the release before.
-    GLPanel1->OnGLRelease = [this, previous = GLPanel1->OnGLRelease] {
-        if (previous)
-            previous();
-        renderer_.Release();
-        ReleasePictureTexture();
-    };
-
     Bind(butrefill, &QPushButton::clicked, &TForm1::butrefillClick);
     Bind(butSeed, &QPushButton::clicked, &TForm1::butrefillClick);
     Bind(Clear, &QPushButton::clicked, &TForm1::butrefillClick);

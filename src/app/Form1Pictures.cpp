@@ -4,7 +4,7 @@
 #include "app/OverwriteQuestion.h"
 #include "app/SaveAnimation.h"
 #include "app/TimerPause.h"
-#include "io/AnimationWriter.h"
+#include "io/AnimationTarget.h"
 #include "io/PictureExport.h"
 #include "io/PictureNames.h"
 #include "io/SourcePicture.h"
@@ -43,13 +43,6 @@ void TForm1::ConnectPictureHandlers()
     Bind(Button5, &QPushButton::clicked, &TForm1::Button5Click);
     Bind(butsave, &QPushButton::clicked, &TForm1::butsaveClick);
     Bind(Button9, &QPushButton::clicked, &TForm1::Button9Click);
-
-    // Display list 34 goes with the context; a new context starts without it.
-    GLPanel1->OnGLRelease = [this, previous = GLPanel1->OnGLRelease] {
-        if (previous)
-            previous();
-        imagesrc.defined = false;
-    };
 }
 
 QString TForm1::Button2Click()

@@ -5,9 +5,11 @@
 #include "app/RedrawTick.h"
 #include "app/FrameNumbersPanel.h"
 #include "app/Splash.h"
-#include "app/UndoHistory.h"
+#include "document/UndoHistory.h"
 #include "app/WalkRunner.h"
 #include "render/GLSetup.h"
+#include "render/PictureTexture.h"
+#include "render/WalkPicture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,7 +27,14 @@ void TForm1::ConnectRedrawHandlers()
     const ErrorReporter later = [this](const QString& m) {
         QTimer::singleShot(0, this, [this, m] { ReportError(m); });
     };
-    GLPanel1->OnGLInit = [this, later] { RunHandler([this] { GLPanel1GLInit(); }, later); };
+    // The panel's one init hook and one release hook, each calling the
+    // window's parts in this order.
+    GLPanel1->OnGLInit = [this, later] {
+        FirstPictureSize(); // the picture at the chosen size before anything is drawn in it
+        RunHandler([this] { GLPanel1GLInit(); }, later); // GL state, then the default set
+        OpenPendingFile(); // a file named on the command line comes after the default set
+    };
+    GLPanel1->OnGLRelease = [this] { GLPanel1GLRelease(); };
     GLPanel1->OnGLError = later;
     // The panel fires OnRedraw only inside Redraw(), which runs inside a
     // bound handler: a renderer's error ends that handler and is reported there.
@@ -51,10 +60,21 @@ void TForm1::ConnectRedrawHandlers()
 void TForm1::GLPanel1GLInit()
 {
     GLInitState(generator, GLPanel1->PictureSize());
-    InitDefaultSet(model, generator);
+    document.StartUp(generator); // the default set, as ifs-render starts too
     // The parts of the default set that live in widgets and the clock.
     cbfractstyle->setCurrentIndex(0);
     fps_.Restart(clock_.nsecsElapsed());
+}
+
+void TForm1::GLPanel1GLRelease()
+{
+    // Display list 1 (the image-based scene) and the iteration texture's
+    // picture, then the walk's list 33, while the context is still current;
+    // list 34, the source picture, goes with the context.
+    renderer_.Release();
+    ReleasePictureTexture();
+    ReleaseWalkPicture();
+    imagesrc.defined = false;
 }
 
 void TForm1::RedrawSequence(bool markChanged)

@@ -4,7 +4,7 @@
 
 #include "app/ColorSwatch.h"
 #include "app/OverwriteQuestion.h"
-#include "app/UndoHistory.h"
+#include "document/UndoHistory.h"
 #include "app/WalkLookPanel.h"
 #include "io/SetupFiles.h"
 #include "model/ColorValue.h"
@@ -79,7 +79,7 @@ QString TForm1::TakeSetupFile(const QString& name)
     // refused file is never the target of a later "Save".
     const QString error = LoadSetup(name);
     if (error.isEmpty()) {
-        setupname = name;
+        document.SetFileName(name);
         // One undo step takes back the whole file; the set read is the one on disk.
         history->Name(tr("Open %1").arg(QFileInfo(name).fileName()));
         history->SetCleanAfterStep();
@@ -92,7 +92,8 @@ QString TForm1::SaveitemClick()
 {
     const bool running = Timer1->isActive();
     Timer1->stop();
-    if (setupname.isEmpty()) {
+    QString target = document.FileName();
+    if (target.isEmpty()) {
         const QString name = dialogs_.SaveFileName(this, QStringLiteral("Save set-up file"), kSetupFilter, QString());
         if (name.isEmpty()) {
             if (running)
@@ -101,17 +102,16 @@ QString TForm1::SaveitemClick()
         }
         // The dialog asked about the name typed, not about the one with
         // the extension added.
-        const QString target = WithSetupExtension(name);
+        target = WithSetupExtension(name);
         if (!MayReplace(dialogs_, this, {target}, name)) {
             if (running)
                 Timer1->start();
             return {};
         }
-        setupname = target;
     }
-    if (QString error = SaveSetup(setupname); !error.isEmpty())
+    if (QString error = SaveSetup(target); !error.isEmpty())
         return error; // the command ends here; the timer stays off
-    emit setupFileUsed(setupname);
+    emit setupFileUsed(target);
     if (running)
         Timer1->start();
     return {};
@@ -123,10 +123,9 @@ QString TForm1::SaveasitemClick()
     Timer1->stop();
     const QString name = dialogs_.SaveFileName(this, QStringLiteral("Save set-up file as"), kSetupFilter, QString());
     if (!name.isEmpty()) {
-        setupname = name;
-        if (QString error = SaveSetup(setupname); !error.isEmpty())
+        if (QString error = SaveSetup(name); !error.isEmpty())
             return error;
-        emit setupFileUsed(setupname);
+        emit setupFileUsed(name);
     }
     if (running)
         Timer1->start();
@@ -202,9 +201,8 @@ void TForm1::ApplySetup(const Setup& s)
 
 QString TForm1::SaveSetup(const QString& name)
 {
-    QString error = WriteSetupFile(name, MakeSetup(model, CurrentSetupControls()));
-    if (error.isEmpty())
-        history->SetClean();
+    document.controls() = CurrentSetupControls();
+    const QString error = document.SaveAs(name);
     UpdateTitle();
     return error;
 }

@@ -18,23 +18,23 @@ void TForm1::ConnectViewSizeHandlers()
     Bind(viewSize, &ViewSizeChoice::changed, &TForm1::ViewSizeChange);
     Bind(viewSize, &ViewSizeChoice::settled, &TForm1::ViewSizeChange);
 
+}
+
+void TForm1::FirstPictureSize()
+{
     // The first picture is made at the chosen size before anything is drawn
     // in it, so the program starts as it would at that size, with no restart.
     // A size the driver refuses falls back to following the window.
-    GLPanel1->OnGLInit = [this, previous = GLPanel1->OnGLInit] {
-        if (!GLPanel1->SetPictureSize(WantedPictureSize()).isEmpty()) {
-            viewSize->Revert();
-            GLPanel1->SetPictureSize(WantedPictureSize());
-        }
-        viewSize->Accept();
-        walk = RandomWalk(GLPanel1->PictureSize());
-        // On another screen the device pixel ratio, and with it the fitting
-        // size, may change without any resize.
-        if (QWindow* shown = window()->windowHandle())
-            connect(shown, &QWindow::screenChanged, viewSize, &ViewSizeChoice::PanelResized, Qt::UniqueConnection);
-        if (previous)
-            previous();
-    };
+    if (!GLPanel1->SetPictureSize(WantedPictureSize()).isEmpty()) {
+        viewSize->Revert();
+        GLPanel1->SetPictureSize(WantedPictureSize());
+    }
+    viewSize->Accept();
+    walk = RandomWalk(GLPanel1->PictureSize());
+    // On another screen the device pixel ratio, and with it the fitting
+    // size, may change without any resize.
+    if (QWindow* shown = window()->windowHandle())
+        connect(shown, &QWindow::screenChanged, viewSize, &ViewSizeChoice::PanelResized, Qt::UniqueConnection);
 }
 
 int TForm1::WantedPictureSize() const

@@ -72,13 +72,6 @@ void TForm1::ConnectWalkRunner()
 
 void TForm1::ConnectWalkHandlers()
 {
-    // Display list 33 must go while the context is still current; other
-    // owners may have hooked the release before.
-    GLPanel1->OnGLRelease = [previous = GLPanel1->OnGLRelease] {
-        if (previous)
-            previous();
-        ReleaseWalkPicture();
-    };
 
     ConnectWalkRunner();
     Bind(cbfractstyle, &QComboBox::currentIndexChanged, &TForm1::fractstylechange);

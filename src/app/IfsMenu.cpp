@@ -1,10 +1,11 @@
 #include "app/IfsMenu.h"
 
 #include "app/ErrorGuard.h"
-#include "app/Form1.h"
+#include "app/Dialogs.h"
 #include "app/IfsEntryDialog.h"
 #include "app/TimerPause.h"
-#include "app/UndoHistory.h"
+#include "document/SetupDocument.h"
+#include "document/UndoHistory.h"
 #include "io/IfsFiles.h"
 #include "io/IfsImport.h"
 
@@ -32,8 +33,8 @@ bool AllFinite(const std::vector<IfsMap>& maps)
 
 } // namespace
 
-IfsMenu::IfsMenu(TForm1& form, QMenu* menu, QAction* before)
-    : QObject(&form), form_(form), chooser_(&IfsEntryDialog::Choose)
+IfsMenu::IfsMenu(IfsMenuWindow window, QMenu* menu, QAction* before)
+    : QObject(window.widget), window_(std::move(window)), chooser_(&IfsEntryDialog::Choose)
 {
     importifsitem = new QAction(QStringLiteral("Import .ifs..."), menu);
     importifsitem->setObjectName(QStringLiteral("importifsitem"));
@@ -54,22 +55,22 @@ template <class Handler>
 void IfsMenu::BindAction(QAction* action, Handler handler)
 {
     connect(action, &QAction::triggered, this, [this, handler] {
-        RunHandler(handler, [this](const QString& m) { form_.ReportError(m); });
+        RunHandler(handler, [this](const QString& m) { window_.reportError(m); });
     });
 }
 
 QString IfsMenu::ImportIfsClick()
 {
-    form_.Timer1->stop();
+    window_.timer->stop();
     QString error;
-    if (form_.MaybeSaveChanges()) {
-        const QString name = form_.dialogs().OpenFileName(&form_, QStringLiteral("Import .ifs file"), kIfsFilter);
+    if (window_.maybeSaveChanges()) {
+        const QString name = window_.dialogs->OpenFileName(window_.widget, QStringLiteral("Import .ifs file"), kIfsFilter);
         if (!name.isEmpty())
             error = ImportFrom(name);
     }
     // As after "Open...": imported, refused or cancelled, the animation
     // follows "Animate".
-    form_.cbanimateClick();
+    window_.followAnimate();
     return error;
 }
 
@@ -81,7 +82,7 @@ QString IfsMenu::ImportFrom(const QString& name)
         return error;
     int index = 0;
     if (file->entries.size() > 1) {
-        index = chooser_(&form_, *file, name);
+        index = chooser_(window_.widget, *file, name);
         if (index < 0 || index >= static_cast<int>(file->entries.size()))
             return {};
     }
@@ -90,9 +91,9 @@ QString IfsMenu::ImportFrom(const QString& name)
 
 QString IfsMenu::ImportNamed(const QString& file, const QString& entry)
 {
-    form_.Timer1->stop();
+    window_.timer->stop();
     QString error;
-    if (form_.MaybeSaveChanges()) {
+    if (window_.maybeSaveChanges()) {
         if (entry.isNull()) {
             error = ImportFrom(file);
         } else if (const std::optional<IfsReadResult> read = ReadIfsFile(file, error)) {
@@ -102,7 +103,7 @@ QString IfsMenu::ImportNamed(const QString& file, const QString& entry)
     }
     // As after "Import .ifs...": imported or refused, the animation follows
     // "Animate".
-    form_.cbanimateClick();
+    window_.followAnimate();
     return error;
 }
 
@@ -113,13 +114,13 @@ QString IfsMenu::ImportEntry(const QString& name, const IfsEntry& entry)
     if (!imported)
         return error;
     // The settings stay the user's: only the frames are new.
-    Setup setup = MakeSetup(form_.model, form_.CurrentSetupControls());
+    Setup setup = MakeSetup(window_.document->model(), window_.currentControls());
     setup.frames = imported->frames;
     // One undo step takes the import back; the imported set is on no disk,
     // so it starts unsaved.
-    form_.history->Record(QStringLiteral("Import %1").arg(QString::fromStdString(entry.name)), {}, -1, [&] {
-        form_.ApplySetup(setup);
-        form_.setupname.clear();
+    window_.document->history().Record(QStringLiteral("Import %1").arg(QString::fromStdString(entry.name)), {}, -1, [&] {
+        window_.applySetup(setup);
+        window_.document->SetFileName({});
     });
     entryName_ = QString::fromStdString(entry.name);
     return {};
@@ -127,20 +128,20 @@ QString IfsMenu::ImportEntry(const QString& name, const IfsEntry& entry)
 
 QString IfsMenu::ExportIfsClick()
 {
-    const TimerPause pause(form_.Timer1);
-    if (form_.model.nframes < 2)
+    const TimerPause pause(window_.timer);
+    if (window_.document->model().nframes < 2)
         return QStringLiteral("Cannot export: the set has no maps");
-    const QString base = !form_.setupname.isEmpty() ? QFileInfo(form_.setupname).completeBaseName()
+    const QString base = !window_.document->FileName().isEmpty() ? QFileInfo(window_.document->FileName()).completeBaseName()
                          : !entryName_.isEmpty()     ? entryName_
                                                      : QStringLiteral("ifs");
     const std::string entry = IfsEntryName(base.toStdString());
-    QString name = form_.dialogs().SaveFileName(&form_, QStringLiteral("Export .ifs file"), kIfsFilter,
+    QString name = window_.dialogs->SaveFileName(window_.widget, QStringLiteral("Export .ifs file"), kIfsFilter,
                                                 QString::fromStdString(entry) + QStringLiteral(".ifs"));
     if (name.isEmpty())
         return {};
     if (QFileInfo(name).suffix().isEmpty())
         name += QStringLiteral(".ifs");
-    const std::vector<IfsMap> maps = IfsMapsFromModel(form_.model);
+    const std::vector<IfsMap> maps = IfsMapsFromModel(window_.document->model());
     if (!AllFinite(maps))
         return QStringLiteral("Cannot export \"%1\": the base frame is flat, so the maps have no coordinates")
             .arg(QDir::toNativeSeparators(name));
@@ -149,17 +150,17 @@ QString IfsMenu::ExportIfsClick()
 
 QString IfsMenu::OpenExample(const QString& path)
 {
-    form_.Timer1->stop();
+    window_.timer->stop();
     QString error;
-    if (form_.MaybeSaveChanges()) {
+    if (window_.maybeSaveChanges()) {
         // One undo step takes the example back, as after "Open...".
-        form_.history->Record(QStringLiteral("Open %1").arg(QFileInfo(path).fileName()), {}, -1, [&] {
-            error = form_.LoadSetup(path);
+        window_.document->history().Record(QStringLiteral("Open %1").arg(QFileInfo(path).fileName()), {}, -1, [&] {
+            error = window_.loadSetup(path);
             if (error.isEmpty())
-                form_.setupname.clear();
+                window_.document->SetFileName({});
         });
     }
-    form_.cbanimateClick();
+    window_.followAnimate();
     return error;
 }
 
@@ -204,9 +205,9 @@ void IfsMenu::AddIfsExamples(const QString& path)
         a->setEnabled(!e.problem);
         const std::string name = e.name;
         BindAction(a, [this, path, name] {
-            form_.Timer1->stop();
+            window_.timer->stop();
             const QString error = ImportExample(path, name);
-            form_.cbanimateClick();
+            window_.followAnimate();
             return error;
         });
     }

@@ -21,6 +21,7 @@
 #pragma once
 
 #include "io/IfsFormat.h"
+#include "io/Setup.h"
 
 #include <QObject>
 #include <QString>
@@ -29,10 +30,28 @@
 #include <functional>
 #include <string>
 
+class Dialogs;
 class QAction;
 class QMenu;
+class QTimer;
 class QWidget;
-class TForm1;
+class SetupDocument;
+
+// What the commands need of the window that shows the document.
+struct IfsMenuWindow {
+    QWidget* widget = nullptr;              // parent of the dialogs and of the menu's object
+    Dialogs* dialogs = nullptr;             // answers every question
+    SetupDocument* document = nullptr;      // the model, the file name, the history
+    QTimer* timer = nullptr;                // the animation timer, held while a dialog is open
+    std::function<bool()> maybeSaveChanges; // "Save changes?": true when the command may go on
+    // Takes a set-up over into the model and the controls, as "Open..." does.
+    std::function<void(const Setup&)> applySetup;
+    // Reads and applies a set-up file; the message for the user, or empty.
+    std::function<QString(const QString&)> loadSetup;
+    std::function<SetupControls()> currentControls; // the settings the controls show
+    std::function<void()> followAnimate;   // the timer runs exactly when "Animate" is ticked
+    std::function<void(const QString&)> reportError;
+};
 
 class IfsMenu : public QObject {
     Q_OBJECT
@@ -42,7 +61,7 @@ public:
 
     // Adds the commands to `menu`, before `before`, with the examples found
     // in ExampleFolders().
-    IfsMenu(TForm1& form, QMenu* menu, QAction* before);
+    IfsMenu(IfsMenuWindow window, QMenu* menu, QAction* before);
 
     QAction* importifsitem = nullptr;
     QAction* exportifsitem = nullptr;
@@ -77,7 +96,7 @@ private:
     void AddIfsExamples(const QString& path);
     QString ImportExample(const QString& path, const std::string& name);
 
-    TForm1& form_;
+    IfsMenuWindow window_;
     EntryChooser chooser_;
     QString entryName_; // the last imported entry's name, for an unnamed set-up
 };

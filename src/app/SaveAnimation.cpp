@@ -2,7 +2,7 @@
 
 #include "app/ExportProgress.h"
 #include "io/AnimationExport.h"
-#include "io/AnimationWriter.h"
+#include "io/AnimationTarget.h"
 #include "io/PictureNames.h"
 
 QString SaveAnimation(QWidget* parent, const QString& chosen, int count, int fps, const PanelFrames& panel)

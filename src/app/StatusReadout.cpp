@@ -1,12 +1,14 @@
 #include "app/StatusReadout.h"
 
-#include "app/Form1.h"
+#include "GLPanel/GLPanel.h"
+#include "model/Model.h"
 #include "edit/Gesture.h"
 #include "render/GrabPicture.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLocale>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -15,29 +17,29 @@
 #include <algorithm>
 #include <utility>
 
-TStatusReadout::TStatusReadout(TForm1& form) : QObject(&form), form_(form)
+TStatusReadout::TStatusReadout(const StatusSources& sources) : QObject(sources.window), sources_(sources)
 {
     setObjectName(QStringLiteral("StatusReadout"));
-    form_.statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    sources_.window->statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     clock_.start();
     // Moves without a button reach the panel's mouse hook too, which only
     // acts while a button is held.
-    form_.GLPanel1->setMouseTracking(true);
-    form_.GLPanel1->installEventFilter(this);
+    sources_.panel->setMouseTracking(true);
+    sources_.panel->installEventFilter(this);
 
     // Every picture comes through the redraw: the selection, the number of
     // maps and the frame rate change with one.
-    form_.GLPanel1->OnRedraw = [this, dispatch = form_.GLPanel1->OnRedraw] {
+    sources_.panel->OnRedraw = [this, dispatch = sources_.panel->OnRedraw] {
         if (dispatch)
             dispatch();
         afterRedraw_ = true;
         RequestUpdate();
     };
-    connect(form_.cbanimate, &QCheckBox::toggled, this, [this] {
+    connect(sources_.animate, &QCheckBox::toggled, this, [this] {
         blackSinceMs_ = -1;
         RequestUpdate();
     });
-    connect(form_.rbmetib, &QRadioButton::toggled, this, [this] {
+    connect(sources_.imageMethod, &QRadioButton::toggled, this, [this] {
         blackSinceMs_ = -1;
         RequestUpdate();
     });
@@ -46,12 +48,12 @@ TStatusReadout::TStatusReadout(TForm1& form) : QObject(&form), form_(form)
 
 bool TStatusReadout::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == form_.GLPanel1) {
+    if (watched == sources_.panel) {
         switch (event->type()) {
         case QEvent::MouseMove: {
             // Where the picture is shown within the panel, as the editing reads it.
             const QPointF p = static_cast<QMouseEvent*>(event)->position();
-            const QRectF shown = form_.GLPanel1->PictureRect();
+            const QRectF shown = sources_.panel->PictureRect();
             const Vec2 m = PanelToModel(p.x() - shown.x(), p.y() - shown.y(), shown.width(), shown.height());
             ShowPointer(m.x, m.y);
             break;
@@ -90,9 +92,9 @@ void TStatusReadout::RequestUpdate()
 void TStatusReadout::CheckBlack()
 {
     // The animation's pictures, not a "Step" or an edit while it stands.
-    const bool animating = form_.Timer1->isActive() && form_.rbmetib->isChecked();
+    const bool animating = sources_.timer->isActive() && sources_.imageMethod->isChecked();
     const qint64 now = clock_.elapsed();
-    if (!animating || !form_.GLPanel1->HasContext()) {
+    if (!animating || !sources_.panel->HasContext()) {
         blackSinceMs_ = -1;
         return;
     }
@@ -101,7 +103,7 @@ void TStatusReadout::CheckBlack()
     lastCheckMs_ = now;
     // The iteration's own picture: the frame outlines drawn over the panel
     // would keep it from ever being all black.
-    form_.GLPanel1->MakeCurrent();
+    sources_.panel->MakeCurrent();
     if (!IterationTextureIsBlack())
         blackSinceMs_ = -1;
     else if (blackSinceMs_ < 0)
@@ -117,16 +119,16 @@ void TStatusReadout::ShowPointer(double x, double y)
 
 void TStatusReadout::Update()
 {
-    const Model& m = form_.model;
+    const Model& m = *sources_.model;
     frame_ = m.selframe > 0    ? QStringLiteral("Frame %1").arg(m.selframe)
              : m.selframe == 0 ? QStringLiteral("Base frame")
                                : QStringLiteral("No frame selected");
     const int maps = std::max(0, m.nframes - 1);
     maps_ = maps == 1 ? QStringLiteral("1 map") : QStringLiteral("%1 maps").arg(maps);
     // The run group's label holds the rate ("Fps: 123.4"); the bar shows the number.
-    const QString rate = form_.labfps->text().section(QLatin1Char(':'), 1).trimmed();
+    const QString rate = sources_.frameRate->text().section(QLatin1Char(':'), 1).trimmed();
     fps_ = rate.isEmpty() ? QString() : rate + QStringLiteral(" fps");
-    black_ = form_.cbanimate->isChecked() && blackSinceMs_ >= 0 && clock_.elapsed() - blackSinceMs_ >= kBlackMs;
+    black_ = sources_.animate->isChecked() && blackSinceMs_ >= 0 && clock_.elapsed() - blackSinceMs_ >= kBlackMs;
     Show();
 }
 
@@ -142,7 +144,7 @@ void TStatusReadout::Show()
         if (!f.isEmpty())
             fields << f;
     const QString text = fields.join(QStringLiteral("   |   "));
-    QStatusBar* bar = form_.statusBar();
+    QStatusBar* bar = sources_.window->statusBar();
     if (bar->currentMessage() != text)
         bar->showMessage(text);
 }

@@ -24,7 +24,24 @@
 #include <QElapsedTimer>
 #include <QObject>
 
-class TForm1;
+struct Model;
+class QCheckBox;
+class QLabel;
+class QMainWindow;
+class QRadioButton;
+class QTimer;
+class TGLPanel;
+
+// What the bar reads, all of the window that owns it.
+struct StatusSources {
+    QMainWindow* window = nullptr;       // its status bar; the readout's parent
+    TGLPanel* panel = nullptr;           // the pointer, the redraws, the picture
+    const Model* model = nullptr;        // the selection and the number of maps
+    QTimer* timer = nullptr;             // the animation timer
+    QCheckBox* animate = nullptr;        // "Animate"
+    QRadioButton* imageMethod = nullptr; // the image-based method is chosen
+    QLabel* frameRate = nullptr;         // "Fps: N"
+};
 
 class TStatusReadout : public QObject {
     Q_OBJECT
@@ -33,7 +50,7 @@ public:
     static constexpr int kBlackMs = 1000;      // black this long before the hint
     static constexpr int kBlackCheckMs = 250;  // at most one read-back this often
 
-    explicit TStatusReadout(TForm1& form);
+    explicit TStatusReadout(const StatusSources& sources);
 
     // Reads the model and the frame rate and shows them with the pointer and
     // the hint.
@@ -48,7 +65,7 @@ private:
     void ShowPointer(double x, double y);
     void Show();
 
-    TForm1& form_;
+    StatusSources sources_;
     QString pointer_, frame_, maps_, fps_;
     bool black_ = false;
     bool pending_ = false;

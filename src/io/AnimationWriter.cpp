@@ -3,7 +3,6 @@
 #include "io/GuardedSave.h"
 #include "io/OutputBatch.h"
 #include "io/PictureExport.h"
-#include "io/VideoWriter.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -85,48 +84,4 @@ QString SeriesTargetsProblem(const std::function<QString(int)>& fileName, int co
             return CannotCreate(name, QStringLiteral("Not a regular file"));
     }
     return {};
-}
-
-bool IsVideoFileName(const QString& fileName)
-{
-    return VideoWriter::KindOf(fileName).has_value();
-}
-
-QString VideoFpsProblem(const QString& fileName, int fps)
-{
-    if (fps < kMinVideoFps || fps > kMaxVideoFps)
-        return QStringLiteral("%1 frames a second is outside %2 .. %3").arg(fps).arg(kMinVideoFps).arg(kMaxVideoFps);
-    if (VideoWriter::KindOf(fileName) == VideoWriter::Kind::Gif && fps > kMaxGifFps)
-        return QStringLiteral("a GIF keeps frame times in hundredths of a second, so it has at most %1 frames a "
-                              "second, not %2")
-            .arg(kMaxGifFps)
-            .arg(fps);
-    return {};
-}
-
-int VideoSideFor(const QString& fileName, int side)
-{
-    const std::optional<VideoWriter::Kind> kind = VideoWriter::KindOf(fileName);
-    return kind && *kind != VideoWriter::Kind::Gif ? side & ~1 : side;
-}
-
-std::unique_ptr<AnimationWriter> OpenAnimationWriter(const QString& fileName, int width, int height, int fps,
-                                                     int count, std::function<QString(int)> seriesName,
-                                                     QString* error, OutputBatch* batch)
-{
-    if (!IsVideoFileName(fileName)) {
-        if (QString problem = SeriesTargetsProblem(seriesName, count); !problem.isEmpty()) {
-            if (error)
-                *error = problem;
-            return nullptr;
-        }
-        return MakePictureSeries(std::move(seriesName), batch);
-    }
-    auto video = std::make_unique<VideoWriter>();
-    if (QString failed = video->Open(fileName, width, height, fps, batch); !failed.isEmpty()) {
-        if (error)
-            *error = failed;
-        return nullptr;
-    }
-    return video;
 }

@@ -1,8 +1,8 @@
 #include "io/GuardedSave.h"
 
+#include "io/FilePaths.h"
 #include "io/OutputBatch.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
@@ -12,8 +12,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
-#include <cstdlib>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -229,23 +227,6 @@ QString SaveTargetProblem(const QString& target)
     if (::access(folder.constData(), W_OK | X_OK) != 0)
         return SystemCause(errno);
     return {};
-}
-
-QString FolderOf(const QString& name)
-{
-    const qsizetype slash = name.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0)
-        return QStringLiteral(".");
-    return slash == 0 ? QStringLiteral("/") : name.left(slash);
-}
-
-QString ResolvedPath(const QString& name)
-{
-    const QString file = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
-    char resolved[PATH_MAX];
-    if (::realpath(QFile::encodeName(FolderOf(name)).constData(), resolved) == nullptr)
-        return QDir::cleanPath(QFileInfo(name).absoluteFilePath());
-    return QDir(QFile::decodeName(resolved)).filePath(file);
 }
 
 QString SaveBytes(const QString& target, const char* bytes, qint64 size, OutputBatch* batch)

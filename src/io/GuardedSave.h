@@ -86,17 +86,6 @@ private:
 // that a bad name among them leaves none written.
 QString SaveTargetProblem(const QString& target);
 
-// The folder part of `name` as written ("." when there is none), not
-// cleaned up: "L/../x/a.png" has the folder "L/../x", which the system
-// resolves through the link L, as a lexical clean-up to "x" would not.
-QString FolderOf(const QString& name);
-
-// The path `name` has, or will have once made: its folder resolved the way
-// the system resolves it (symbolic links, ".", ".." and "//"), then the
-// file name. Two names that reach one new file give the same path. When the
-// folder does not exist, the absolute path cleaned up.
-QString ResolvedPath(const QString& name);
-
 // The `size` bytes at `bytes` saved to `target` through a GuardedSave (in
 // `batch` when given). Returns an empty string on success, else the cause
 // (see Cause()).

@@ -1,6 +1,6 @@
 #include "io/OutputBatch.h"
 
-#include "io/GuardedSave.h"
+#include "io/FilePaths.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -34,6 +34,15 @@ QString AnimationFileName(const QString& chosen, int k)
     return base + number + (EndsWith(chosen, ".png") ? QStringLiteral(".png") : QStringLiteral(".bmp"));
 }
 
+QString SeriesFileName(const QString& output, int index)
+{
+    const QString file = QFileInfo(output).fileName();
+    const qsizetype dot = file.lastIndexOf(QLatin1Char('.'));
+    const qsizetype extension = dot > 0 ? file.size() - dot : 0;
+    return output.left(output.size() - extension) + QStringLiteral("%1").arg(index, 4, 10, QLatin1Char('0')) +
+           output.right(extension);
+}
+
 std::optional<int> ParseFrameCount(const QString& text, QString* error)
 {
     bool ok = false;

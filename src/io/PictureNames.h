@@ -18,6 +18,11 @@ QString SaveImageFileName(const QString& chosen);
 // The name of picture number k (1, 2, ..) of a series.
 QString AnimationFileName(const QString& chosen, int k);
 
+// The name of picture `index` (0, 1, ..) of ifs-render's series: the output
+// name with the number before its extension, four digits and more past 9999
+// (frame.png -> frame0000.png, frame0001.png, ..; the extension is kept).
+QString SeriesFileName(const QString& output, int index);
+
 // The number of pictures of a series, from the "#frames:" text. A text that
 // is not a decimal integer gives nothing and sets *error to
 // "'<text>' is not a valid integer value". Zero or a negative count is

@@ -266,6 +266,18 @@ QString VideoWriter::State::Encode(const AVFrame* input)
     }
 }
 
+QString VideoFpsProblem(const QString& fileName, int fps)
+{
+    if (fps < kMinVideoFps || fps > kMaxVideoFps)
+        return QStringLiteral("%1 frames a second is outside %2 .. %3").arg(fps).arg(kMinVideoFps).arg(kMaxVideoFps);
+    if (VideoWriter::KindOf(fileName) == VideoWriter::Kind::Gif && fps > kMaxGifFps)
+        return QStringLiteral("a GIF keeps frame times in hundredths of a second, so it has at most %1 frames a "
+                              "second, not %2")
+            .arg(kMaxGifFps)
+            .arg(fps);
+    return {};
+}
+
 std::optional<VideoWriter::Kind> VideoWriter::KindOf(const QString& fileName)
 {
     for (Kind kind : {Kind::Mp4, Kind::WebM, Kind::Gif})

@@ -23,6 +23,19 @@
 #include <memory>
 #include <optional>
 
+// The frames per second a video may have.
+constexpr int kMinVideoFps = 1;
+constexpr int kMaxVideoFps = 120;
+constexpr int kDefaultVideoFps = 30;
+// A GIF keeps each frame's time in hundredths of a second, so it has at most
+// 100 frames a second (and browsers show frames shorter than 2/100 s as if
+// they were 10/100 s: 50 is the most that plays as meant everywhere).
+constexpr int kMaxGifFps = 100;
+
+// Why a video named `fileName` cannot have `fps` frames a second, as the
+// cause for a message, or an empty string.
+QString VideoFpsProblem(const QString& fileName, int fps);
+
 class VideoWriter final : public AnimationWriter {
 public:
     enum class Kind { Mp4, WebM, Gif };

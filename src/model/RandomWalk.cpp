@@ -162,22 +162,3 @@ std::uint64_t RandomWalk::ToPicture(int white)
     }
     return ShadeCounts(Hits(), resolution_, look_, white, pix_);
 }
-
-std::uint32_t CountsToGrey(std::span<const std::uint32_t> counts, int white, std::span<std::uint8_t> pix)
-{
-    assert(pix.size() == counts.size() * 3 && "CountsToGrey: 3 bytes a count");
-    const double s = 255.0 / static_cast<double>(std::max(white, 1));
-    std::uint32_t mx = 0;
-    std::uint8_t* out = pix.data();
-    for (const std::uint32_t count : counts) {
-        mx = std::max(mx, count);
-        const double v = static_cast<double>(count) * s;
-        // Below 255 the rounded value is at most 255; at and above it saturates.
-        const std::uint8_t grey = v < 255.0 ? static_cast<std::uint8_t>(walkchain::RoundToBits(v)) : 255;
-        out[0] = grey;
-        out[1] = grey;
-        out[2] = grey;
-        out += 3;
-    }
-    return mx;
-}

@@ -125,6 +125,3 @@ private:
     std::vector<ChunkRecord> chunks_;
 };
 
-// The grey picture of `counts` (see RandomWalk::ToGrey) into `pix`, 3 bytes
-// a count. Returns the largest count.
-std::uint32_t CountsToGrey(std::span<const std::uint32_t> counts, int white, std::span<std::uint8_t> pix);

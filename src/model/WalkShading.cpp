@@ -1,7 +1,7 @@
 #include "WalkShading.h"
 
 #include "ColourAccumulator.h"
-#include "RandomWalk.h"
+#include "WalkChain.h"
 
 #include <algorithm>
 #include <cassert>
@@ -86,4 +86,23 @@ std::uint64_t ShadeColourSums(std::span<const std::uint64_t> sums, int resolutio
         const std::uint64_t* p = sums.data() + i * kColourWords;
         return ColourSum{p[0], p[1], p[2], p[3]};
     });
+}
+
+std::uint32_t CountsToGrey(std::span<const std::uint32_t> counts, int white, std::span<std::uint8_t> pix)
+{
+    assert(pix.size() == counts.size() * 3 && "CountsToGrey: 3 bytes a count");
+    const double s = 255.0 / static_cast<double>(std::max(white, 1));
+    std::uint32_t mx = 0;
+    std::uint8_t* out = pix.data();
+    for (const std::uint32_t count : counts) {
+        mx = std::max(mx, count);
+        const double v = static_cast<double>(count) * s;
+        // Below 255 the rounded value is at most 255; at and above it saturates.
+        const std::uint8_t grey = v < 255.0 ? static_cast<std::uint8_t>(walkchain::RoundToBits(v)) : 255;
+        out[0] = grey;
+        out[1] = grey;
+        out[2] = grey;
+        out += 3;
+    }
+    return mx;
 }

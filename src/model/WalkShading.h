@@ -59,6 +59,10 @@ using ColourSum = std::array<std::uint64_t, 4>;
 template <class SumsOf>
 std::uint64_t ShadeColour(int resolution, const WalkLook& look, int white, std::span<std::uint8_t> pix, SumsOf sumsOf);
 
+// The grey picture of `counts` (the classic picture: count · 255 / white, rounded half to even, saturated at 255) into `pix`, 3 bytes
+// a count. Returns the largest count.
+std::uint32_t CountsToGrey(std::span<const std::uint32_t> counts, int white, std::span<std::uint8_t> pix);
+
 // `counts`: (resolution · S)² sub-pixel counts; `pix`: resolution² · 3 bytes.
 // Returns the largest count.
 std::uint64_t ShadeCounts(std::span<const std::uint32_t> counts, int resolution, const WalkLook& look, int white,

@@ -1,12 +1,18 @@
 #include "render/PictureTexture.h"
 
 #include "render/GL.h"
-#include "render/SourceImage.h"
 
 void CopyPictureToTexture(int size)
 {
     glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, size, size, 0);
     UseWholeTexture();
+}
+
+void UseWholeTexture()
+{
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
 }
 
 void ReleasePictureTexture()

@@ -16,6 +16,12 @@
 // again (the source picture's list scales them to its picture).
 void CopyPictureToTexture(int size);
 
+// Makes texture coordinates 0 .. 1 cover the whole texture again (identity
+// texture matrix), leaving the projection the current matrix mode: the
+// source picture's list (SourceImage.h) scales them to its picture. May be
+// recorded into a display list.
+void UseWholeTexture();
+
 // Frees the texture's picture (level 0 becomes 0 x 0). For the end of the
 // context: Mesa's llvmpipe does not free the default texture's storage when
 // the context is destroyed, so each window would leave its picture (1 MB at

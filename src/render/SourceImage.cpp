@@ -106,9 +106,3 @@ void ClearPictureAndTexture(int size)
     CopyPictureToTexture(size);
 }
 
-void UseWholeTexture()
-{
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
-    glMatrixMode(GL_PROJECTION);
-}

@@ -12,7 +12,7 @@
 // and a list made for a new picture carries its own extents, so a cached
 // scene that calls list 34 needs no rebuild when the picture changes.
 // Every copy of the picture buffer into the texture must reset the texture
-// matrix (UseWholeTexture()), or the next step would sample only part of the
+// matrix (UseWholeTexture(), PictureTexture.h), or the next step would sample only part of the
 // copy; CopyPictureToTexture() does so.
 //
 // REQUIRES for every GL call: a current context with the picture buffer bound
@@ -64,7 +64,3 @@ void DrawTexQuad(double s0, double s1, double t0, double t1);
 // Makes the picture buffer and the iteration texture black.
 void ClearPictureAndTexture(int size);
 
-// Makes texture coordinates 0 .. 1 cover the whole texture again (identity
-// texture matrix), leaving the projection the current matrix mode. May be
-// recorded into a display list.
-void UseWholeTexture();

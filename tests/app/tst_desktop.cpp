@@ -11,7 +11,7 @@
 #include "app/ProgramCommandLine.h"
 #include "app/RecentFiles.h"
 #include "app/StatusReadout.h"
-#include "app/UndoHistory.h"
+#include "document/UndoHistory.h"
 #include "io/SetupWriter.h"
 
 #include <QAction>
@@ -177,7 +177,7 @@ void TestDesktop::droppedFiles()
 
     const QString first = urls.first().toLocalFile();
     if (opened == "setup")
-        QTRY_COMPARE(form->setupname, first);
+        QTRY_COMPARE(form->document.FileName(), first);
     else if (opened == "ifs")
         QTRY_COMPARE(form->history->stack()->undoText(), QStringLiteral("Import tri"));
     else if (opened == "picture")
@@ -187,7 +187,7 @@ void TestDesktop::droppedFiles()
     QTest::qWait(50);
     QCOMPARE(form->model.nframes, opened == "setup" ? 3 : opened == "ifs" ? 4 : frames);
     if (opened != "setup")
-        QVERIFY(form->setupname.isEmpty());
+        QVERIFY(form->document.FileName().isEmpty());
     const QStringList shown = dialogs->messages + dialogs->errors;
     if (said.isEmpty()) {
         QCOMPARE(shown, QStringList{});
@@ -238,13 +238,13 @@ void TestDesktop::otherWaysToOpenAskAboutUnsavedChanges()
     QCOMPARE(dialogs->errors, QStringList{});
     if (discard) {
         // An import leaves the set-up unnamed, as "Import .ifs..." does.
-        QCOMPARE(form->setupname, ifs ? QString() : path);
+        QCOMPARE(form->document.FileName(), ifs ? QString() : path);
         QCOMPARE(form->model.nframes, 3);
         // One undo step takes the whole file back, as after "Open...".
         form->Undo1->trigger();
         QCOMPARE(form->model.nframes, frames);
     } else {
-        QVERIFY(form->setupname.isEmpty());
+        QVERIFY(form->document.FileName().isEmpty());
         QCOMPARE(form->model.nframes, frames);
     }
 }
@@ -267,7 +267,7 @@ void TestDesktop::recentFilesAfterOpenAndSave()
     QCOMPARE(entries.size(), 4); // two files, a separator, "Clear Menu"
     QCOMPARE(entries[1]->data().toString(), dir->filePath("b.txt"));
     entries[1]->trigger();
-    QCOMPARE(form->setupname, dir->filePath("b.txt"));
+    QCOMPARE(form->document.FileName(), dir->filePath("b.txt"));
     QCOMPARE(Recent()->Files().first(), dir->filePath("b.txt"));
 
     // A refused file does not join the list.
@@ -321,7 +321,7 @@ void TestDesktop::recentFileThatVanishedIsRemoved()
              qPrintable(dialogs->messages[0]));
     QCOMPARE(Recent()->Files(), QStringList{a});
     QCOMPARE(form->model.nframes, frames);
-    QVERIFY(form->setupname.isEmpty());
+    QVERIFY(form->document.FileName().isEmpty());
 }
 
 void TestDesktop::commandLineFileOpensAtStart_data()
@@ -370,7 +370,7 @@ void TestDesktop::commandLineFileOpensAtStart()
         QCOMPARE(form->model.nframes, frames);
         QCOMPARE(dialogs->errors, QStringList{});
         // A set-up keeps its file's name; an import starts a new, unnamed one.
-        QCOMPARE(form->setupname, name.endsWith(".ifs") ? QString() : path);
+        QCOMPARE(form->document.FileName(), name.endsWith(".ifs") ? QString() : path);
     } else if (!step.isEmpty()) {
         QTRY_COMPARE(dialogs->errors.size(), 1);
         QVERIFY2(dialogs->errors[0].contains(step) && dialogs->errors[0].contains(name), qPrintable(dialogs->errors[0]));
@@ -381,7 +381,7 @@ void TestDesktop::commandLineFileOpensAtStart()
     }
     QCOMPARE(asked, answer == -2 ? QStringList{} : QStringList{"2"});
     if (frames == 0) {
-        QVERIFY(form->setupname.isEmpty());
+        QVERIFY(form->document.FileName().isEmpty());
         QVERIFY(form->model.nframes > 1); // the default set
         QCOMPARE(form->history->stack()->count(), 0);
     }

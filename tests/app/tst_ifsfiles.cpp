@@ -4,7 +4,7 @@
 // change nothing, "Export .ifs..." giving the imported coefficients back, and
 // the "Examples" menu opening shipped set-ups and .ifs entries.
 #include "ScriptedDialogs.h"
-#include "app/UndoHistory.h"
+#include "document/UndoHistory.h"
 #include "app/Form1.h"
 #include "app/IfsMenu.h"
 #include "io/IfsFormat.h"
@@ -76,7 +76,7 @@ private:
     {
         QStringList s;
         const Model& m = form->model;
-        s << QString::number(m.nframes) << form->setupname;
+        s << QString::number(m.nframes) << form->document.FileName();
         for (int i = 0; i < m.nframes; ++i)
             for (const auto& row : m.frames[i].trans.m)
                 for (double v : row)
@@ -123,7 +123,7 @@ void TestIfsFiles::importOfAChosenEntryFitsItAndKeepsTheSettings()
 {
     const QString path = Path("two.ifs");
     WriteText(path, kTwoEntries);
-    form->setupname = Path("earlier.txt");
+    form->document.SetFileName(Path("earlier.txt"));
     form->rbeqweight->setChecked(true);
     chooserAnswer = 1;
     form->cbanimate->setChecked(true);
@@ -163,7 +163,7 @@ void TestIfsFiles::importOfAChosenEntryFitsItAndKeepsTheSettings()
     }
     QVERIFY(m.frames[1].col != m.frames[2].col);
     QVERIFY(form->rbeqweight->isChecked()); // settings are the user's
-    QVERIFY(form->setupname.isEmpty());      // a new, unnamed set-up
+    QVERIFY(form->document.FileName().isEmpty());      // a new, unnamed set-up
     QVERIFY(form->Timer1->isActive()); // as after "Open...": "Animate" is ticked
 }
 
@@ -193,7 +193,7 @@ void TestIfsFiles::importRefusalsChangeNothing()
     QFETCH(QString, message);
     const QString path = Path("bad.ifs");
     WriteText(path, text);
-    form->setupname = Path("kept.txt");
+    form->document.SetFileName(Path("kept.txt"));
     const QStringList before = State();
     chooserAnswer = answer;
     dialogs->openAnswers << path;
@@ -242,7 +242,7 @@ void TestIfsFiles::exportGivesTheImportedCoefficientsBack()
     }
 
     // A named set-up gives its file's name to the entry.
-    form->setupname = Path("my fern.txt");
+    form->document.SetFileName(Path("my fern.txt"));
     dialogs->saveAnswers << Path("named.ifs");
     form->ifsMenu->exportifsitem->trigger();
     QFile g(Path("named.ifs"));
@@ -264,19 +264,19 @@ void TestIfsFiles::examplesOpenSetupsAndIfsEntries()
         QVERIFY2(a && a->isEnabled(), name);
     }
 
-    form->setupname = Path("mine.txt");
+    form->document.SetFileName(Path("mine.txt"));
     form->cbanimate->setChecked(true);
     form->Timer1->stop(); // as the opened menu leaves it
     FindAction(classic->menu(), QStringLiteral("maple"))->trigger();
     QCOMPARE(dialogs->errors, QStringList());
     QCOMPARE(form->model.nframes, 5);
-    QVERIFY(form->setupname.isEmpty());
+    QVERIFY(form->document.FileName().isEmpty());
     QVERIFY(form->Timer1->isActive());
 
-    form->setupname = Path("mine.txt");
+    form->document.SetFileName(Path("mine.txt"));
     koch->trigger();
     QCOMPARE(dialogs->errors, QStringList());
-    QVERIFY(form->setupname.isEmpty()); // "Save" will not write over the shipped file
+    QVERIFY(form->document.FileName().isEmpty()); // "Save" will not write over the shipped file
 
     form->ifsMenu->FillExamples({Path("none")});
     QCOMPARE(examples->actions().size(), 1);

@@ -190,7 +190,7 @@ QStringList TestSetupFiles::State() const
     s << form->eddim->text() << QString::number(form->tbdim->value()) << QString::number(form->udmesh->value())
       << QString::number(form->cbwarpmesh->isChecked()) << QString::number(form->rbeqdens->isChecked())
       << form->seedcolrect->color().name() << form->seedcolrect2->color().name()
-      << QString::number(form->Timer1->isActive()) << form->setupname;
+      << QString::number(form->Timer1->isActive()) << form->document.FileName();
     return s;
 }
 
@@ -206,7 +206,7 @@ void TestSetupFiles::openTakesOverFramesAndEverySetting()
 
     QCOMPARE(dialogs->asked, QStringList{"open: Open set-up file"});
     QCOMPARE(dialogs->errors, QStringList{});
-    QCOMPARE(form->setupname, path);
+    QCOMPARE(form->document.FileName(), path);
     const Model& m = form->model;
     QCOMPARE(m.nframes, 3);
     for (int i = 0; i < 3; ++i) {
@@ -414,7 +414,7 @@ void TestSetupFiles::saveWithoutANameAsksOnceAndAddsTxt()
     dialogs->saveAnswers << Path(entered);
     form->Saveitem->trigger();
     QCOMPARE(dialogs->errors, QStringList{});
-    QCOMPARE(form->setupname, Path(saved));
+    QCOMPARE(form->document.FileName(), Path(saved));
     QCOMPARE(ReadAll(Path(saved)), Saved());
     if (entered != saved)
         QVERIFY(!QFile::exists(Path(entered)));
@@ -432,7 +432,7 @@ void TestSetupFiles::saveAsWritesTheNameAsGiven()
     dialogs->saveAnswers << Path("spiral");
     form->Saveasitem->trigger();
     QCOMPARE(dialogs->errors, QStringList{});
-    QCOMPARE(form->setupname, Path("spiral"));
+    QCOMPARE(form->document.FileName(), Path("spiral"));
     QCOMPARE(ReadAll(Path("spiral")), Saved());
     QVERIFY(!QFile::exists(Path("spiral.txt")));
     QVERIFY(form->Timer1->isActive()); // put back as it was
@@ -443,7 +443,7 @@ void TestSetupFiles::saveAsWritesTheNameAsGiven()
     QCOMPARE(ReadAll(Path("spiral")), Saved());
     form->Saveasitem->trigger();
     dialogs->unanswered.clear();
-    QCOMPARE(form->setupname, Path("spiral"));
+    QCOMPARE(form->document.FileName(), Path("spiral"));
     QCOMPARE(dialogs->asked, (QStringList{"save: Save set-up file as", "save: Save set-up file as"}));
 }
 
@@ -542,7 +542,10 @@ void TestSetupFiles::failedSaveKeepsTheFileThatWasThere()
     const QString& error = dialogs->errors[0];
     QVERIFY2(error.startsWith("Cannot save \"" + QDir::toNativeSeparators(Path(target)) + "\": "), qPrintable(error));
     QVERIFY2(error.contains(reason), qPrintable(error));
-    QCOMPARE(form->setupname, Path(target));
+    // A failed save keeps the name the set-up had (none): a later "Save"
+    // asks again rather than retrying a name that failed.
+    QCOMPARE(form->document.FileName(), QString());
+    QCOMPARE(form->windowTitle(), QStringLiteral("IFS"));
     QCOMPARE(ReadAll(Path("plain")), plain);
     QCOMPARE(ReadAll(Path("set.txt")), old);
     // Nothing left behind beside the file.
@@ -563,9 +566,11 @@ void TestSetupFiles::saveOnAFullDiskKeepsTheFileThatWasThere()
     WriteAll(target, old);
     QVERIFY(disk.Fill());
 
-    dialogs->saveAnswers << target;
+    dialogs->saveAnswers << target << target;
     form->Saveasitem->trigger();
-    form->Saveitem->trigger(); // the name is now known: no dialog
+    form->Saveitem->trigger(); // the failed name was not taken: "Save" asks again
+    QCOMPARE(dialogs->asked.filter(QStringLiteral("save: ")),
+             (QStringList{"save: Save set-up file as", "save: Save set-up file"}));
     QCOMPARE(dialogs->errors.size(), 2);
     for (const QString& error : dialogs->errors)
         QCOMPARE(error, "Cannot save \"" + QDir::toNativeSeparators(target) + "\": No space left on device");
@@ -622,7 +627,7 @@ void TestSetupFiles::firstSaveAsksBeforeReplacingTheNameWithTxt()
     QCOMPARE(dialogs->questions.size(), 1);
     QVERIFY2(dialogs->questions[0].contains("spiral.txt"), qPrintable(dialogs->questions[0]));
     QCOMPARE(ReadAll(Path("spiral.txt")), yes ? Saved() : old);
-    QCOMPARE(form->setupname, yes ? Path("spiral.txt") : QString());
+    QCOMPARE(form->document.FileName(), yes ? Path("spiral.txt") : QString());
     QVERIFY(form->Timer1->isActive());
 }
 

@@ -8,7 +8,7 @@
 #include "app/ColorSwatch.h"
 #include "app/Form1.h"
 #include "app/FrameNumbersPanel.h"
-#include "app/UndoHistory.h"
+#include "document/UndoHistory.h"
 #include "edit/UndoStep.h"
 #include "io/SetupFiles.h"
 

@@ -3,7 +3,7 @@
 // failed exports that leave nothing behind and no existing file changed, and
 // the picture series' cancel.
 #include "io/AnimationExport.h"
-#include "io/AnimationWriter.h"
+#include "io/AnimationTarget.h"
 #include "io/VideoWriter.h"
 #include "video_file_reader.h"
 #include "../support/SmallDisk.h"

@@ -35,7 +35,7 @@
 // --verbose prints each gesture with its time, to follow a failing seed.
 #include "ScriptedDialogs.h"
 #include "app/Form1.h"
-#include "app/UndoHistory.h"
+#include "document/UndoHistory.h"
 
 #include <QAbstractButton>
 #include <QAction>

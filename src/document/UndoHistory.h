@@ -1,6 +1,6 @@
-// The undo history of the main window: QUndoStack holding the steps that
-// edit/UndoStep.h defines, recorded around the user's actions and replayed
-// on undo and redo.
+// The undo history of a set-up document (SetupDocument owns one): QUndoStack
+// holding the steps that edit/UndoStep.h defines, recorded around the
+// user's actions and replayed on undo and redo.
 //
 // Recording: Begin() captures the state, End() captures it again and pushes
 // the difference as one step, unless nothing but the selection changed.
@@ -45,6 +45,14 @@ public:
     TUndoHistory(Model& model, std::function<WindowSettings()> readWindow,
                  std::function<void(const WindowSettings&)> restored, QObject* parent = nullptr);
     ~TUndoHistory() override;
+
+    // Where the window's recorded settings are read from and shown: the
+    // window that shows the document puts its controls here.
+    void SetWindow(std::function<WindowSettings()> readWindow, std::function<void(const WindowSettings&)> restored)
+    {
+        readWindow_ = std::move(readWindow);
+        restored_ = std::move(restored);
+    }
 
     QUndoStack* stack() const { return stack_; }
 

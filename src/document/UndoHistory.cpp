@@ -1,4 +1,4 @@
-#include "app/UndoHistory.h"
+#include "document/UndoHistory.h"
 
 #include <QAction>
 #include <QKeySequence>

@@ -1,0 +1,172 @@
+// SetupDocument without a display: every example set-up goes in and comes
+// out byte for byte; a file without the optional parts keeps what the
+// document held; and the file name and the clean state follow open, edit,
+// undo, save and failed saves as the title and "Save changes?" need them.
+#include "document/SetupDocument.h"
+#include "document/UndoHistory.h"
+#include "io/SetupReader.h"
+#include "io/SetupWriter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+std::string ReadBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+}
+
+void WriteBytes(const QString& path, const std::string& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes.data(), qint64(bytes.size()));
+}
+
+// A document as the program starts: the GL set-up's two draws, then the
+// default set.
+void StartUp(SetupDocument& document)
+{
+    Generator gen;
+    gen.Random(10000);
+    gen.Random(10000);
+    document.StartUp(gen);
+}
+
+QString Example(const char* name)
+{
+    return QStringLiteral(IFS_SOURCE_DIR "/examples/") + QLatin1String(name);
+}
+
+} // namespace
+
+// Apply, then ToSetup: the same bytes as the file, for every example.
+TEST(SetupDocument, EveryExampleComesBackByteForByte)
+{
+    const QStringList examples = QDir(QStringLiteral(IFS_SOURCE_DIR "/examples")).entryList({"*.txt"}, QDir::Files);
+    ASSERT_FALSE(examples.isEmpty());
+    for (const QString& name : examples) {
+        SCOPED_TRACE(name.toStdString());
+        const std::string bytes = ReadBytes(Example(name.toUtf8().constData()));
+        const SetupReadResult read = ReadSetup(bytes);
+        ASSERT_TRUE(read) << read.error->Message();
+        SetupDocument document;
+        StartUp(document);
+        document.Apply(*read.setup);
+        EXPECT_EQ(WriteSetup(document.ToSetup()), bytes);
+    }
+}
+
+// A file may end before the weight mode, or before the condensation set:
+// what it lacks keeps the value the document held (here another example's),
+// and what it has replaces the rest.
+TEST(SetupDocument, MissingOptionalPartsKeepTheEarlierValues)
+{
+    const std::string held = ReadBytes(Example("spiral.txt"));
+    const SetupReadResult heldRead = ReadSetup(held);
+    ASSERT_TRUE(heldRead);
+    const ::Setup before = *heldRead.setup;
+    const std::string full = ReadBytes(Example("fern.txt"));
+    const struct {
+        const char* what;
+        const char* cutAt; // the file ends just before this keyword
+        bool keepsWeights;
+        bool keepsSeed;
+    } cases[] = {
+        {"no weight mode, no condensation set", "equiprob\r\n", true, true},
+        {"no condensation set", "keepseed\r\n", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t cut = full.find(c.cutAt);
+        ASSERT_NE(cut, std::string::npos);
+        const SetupReadResult read = ReadSetup(full.substr(0, cut));
+        ASSERT_TRUE(read) << read.error->Message();
+        const SetupReadResult whole = ReadSetup(full);
+        ASSERT_TRUE(whole);
+
+        SetupDocument document;
+        StartUp(document);
+        document.Apply(before);
+        document.controls().equiprob = !*before.equiprob; // held values that differ from both files
+        document.controls().keepseed = !before.seed->keepseed;
+        const SetupControls held = document.controls();
+        const auto heldColours = document.model().seedcol;
+        document.Apply(*read.setup);
+        const ::Setup after = document.ToSetup();
+        EXPECT_EQ(after.frames.size(), whole.setup->frames.size());
+        EXPECT_EQ(after.brightness, whole.setup->brightness);
+        EXPECT_EQ(*after.equiprob, c.keepsWeights ? held.equiprob : *whole.setup->equiprob);
+        EXPECT_EQ(after.seed->keepseed, c.keepsSeed ? held.keepseed : whole.setup->seed->keepseed);
+        EXPECT_EQ(document.model().seedcol, c.keepsSeed ? heldColours : whole.setup->seed->seedcol);
+    }
+}
+
+// The file name, the name shown and the clean state through the steps a
+// user takes; a failed open or save changes none of them.
+TEST(SetupDocument, NameAndCleanStateFollowOpenEditUndoAndSave)
+{
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("a.txt"), ReadBytes(Example("fern.txt")));
+    WriteBytes(dir.filePath("bad.txt"), "frames\r\n1\r\nbeginframe\r\n x\r\n");
+    QDir(dir.path()).mkdir("folder.txt");
+
+    SetupDocument document;
+    StartUp(document);
+    int cleanSignals = 0;
+    QObject::connect(&document, &SetupDocument::CleanChanged, [&] { ++cleanSignals; });
+    const auto edit = [&] {
+        document.history().Record(QStringLiteral("Brighter"), {}, -1, [&] { document.model().brightness *= 2; });
+    };
+    const struct Step {
+        const char* what;
+        std::function<QString()> run;
+        bool fails;
+        QString fileName; // relative to the folder; empty: none
+        const char* shown;
+        bool clean;
+    } steps[] = {
+        {"a new document", [] { return QString(); }, false, {}, "Untitled", true},
+        {"an edit", [&] { edit(); return QString(); }, false, {}, "Untitled", false},
+        {"a refused open", [&] { return document.Open(dir.filePath("bad.txt")); }, true, {}, "Untitled", false},
+        {"an open", [&] { return document.Open(dir.filePath("a.txt")); }, false, "a.txt", "a.txt", true},
+        {"an edit after it", [&] { edit(); return QString(); }, false, "a.txt", "a.txt", false},
+        {"its undo", [&] { document.history().Undo(); return QString(); }, false, "a.txt", "a.txt", true},
+        {"its redo", [&] { document.history().Redo(); return QString(); }, false, "a.txt", "a.txt", false},
+        {"a failed save as", [&] { return document.SaveAs(dir.filePath("folder.txt")); }, true, "a.txt", "a.txt", false},
+        {"a save as", [&] { return document.SaveAs(dir.filePath("b.txt")); }, false, "b.txt", "b.txt", true},
+        {"undo past the save", [&] { document.history().Undo(); return QString(); }, false, "b.txt", "b.txt", false},
+        {"a save", [&] { return document.Save(); }, false, "b.txt", "b.txt", true},
+        {"a failed save", [&] {
+             edit();
+             QFile::remove(dir.filePath("b.txt"));
+             QDir(dir.path()).mkdir("b.txt");
+             return document.Save();
+         }, true, "b.txt", "b.txt", false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const QString error = step.run();
+        EXPECT_EQ(error.isEmpty(), !step.fails) << error.toStdString();
+        EXPECT_EQ(document.FileName(), step.fileName.isEmpty() ? QString() : dir.filePath(step.fileName));
+        EXPECT_EQ(document.DisplayName(), QLatin1String(step.shown));
+        EXPECT_EQ(document.IsClean(), step.clean);
+    }
+    EXPECT_GT(cleanSignals, 0);
+}
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
