@@ -105,6 +105,7 @@ TForm1::TForm1(Dialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs
     Timer1 = Named(new QTimer(this), "Timer1");
     Timer1->setInterval(1);
     Timer1->setTimerType(Qt::PreciseTimer);
+    MakeFileCommands();
 
     BuildWindow();
     BuildMenu();

@@ -68,6 +68,7 @@ class QDockWidget;
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class FileCommands;
 class IfsMenu;
 class QLabel;
 class QLineEdit;
@@ -207,10 +208,9 @@ public:
     // it (a failed save leaves it as it was); cleared by an import.
     // "Import .ifs...", "Export .ifs..." and "Examples" (IfsMenu.h).
     IfsMenu* ifsMenu = nullptr;
-    // The commands stop the animation timer while their dialog is open and
-    // the file is read or written. After "Open..." the timer runs exactly
-    // when "Animate" is ticked (a loaded file may have changed it); "Save"
-    // and "Save as..." put it back as they found it, except after a failure.
+    // "Open...", "Save", "Save as..." and "Save changes?" (FileCommands.h);
+    // the handlers below forward to it.
+    FileCommands* fileCommands = nullptr;
     QString openfileitemClick();
     QString SaveitemClick();   // asks for a name only while the document has none
     QString SaveasitemClick();
@@ -417,6 +417,7 @@ private:
     void ConnectDesktopConventions();
 
     // ---- Building (Form1.cpp) ----------------------------------------------------
+    void MakeFileCommands(); // before the menu: the .ifs commands ask through it
     void BuildWindow();
     void BuildMenu();
     QWidget* BuildRunGroup();

@@ -5,6 +5,7 @@
 #include "app/Form1.h"
 
 #include "app/ColorSwatch.h"
+#include "app/FileCommands.h"
 #include "app/FrameNumbersPanel.h"
 #include "app/NudgeKeys.h"
 #include "app/StepNames.h"
@@ -147,34 +148,12 @@ void TForm1::ShowRestoredState(const WindowSettings& w)
 
 void TForm1::UpdateTitle()
 {
-    const bool modified = history && !history->IsClean();
-    QString title = QStringLiteral("IFS");
-    if (!document.FileName().isEmpty() || modified) {
-        const QString name = document.DisplayName();
-        title = name + (modified ? QStringLiteral("*") : QString()) + QStringLiteral(" - IFS");
-    }
-    setWindowTitle(title);
+    setWindowTitle(fileCommands->Title());
 }
 
 bool TForm1::MaybeSaveChanges()
 {
-    if (!history || history->IsClean())
-        return true;
-    const TimerPause pause(Timer1);
-    const QString name = document.DisplayName();
-    switch (dialogs_.AskSaveChanges(this, name)) {
-    case SaveChoice::Discard:
-        return true;
-    case SaveChoice::Save:
-        if (const QString error = SaveitemClick(); !error.isEmpty()) {
-            ReportError(error);
-            return false;
-        }
-        return history->IsClean(); // false when the name dialog was cancelled
-    case SaveChoice::Cancel:
-        break;
-    }
-    return false;
+    return fileCommands->MaybeSaveChanges();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

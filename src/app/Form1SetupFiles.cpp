@@ -1,12 +1,12 @@
-// "Open...", "Save", "Save as...": the set-up file commands, and taking a
-// loaded set-up over into the model and the controls.
+// "Open...", "Save", "Save as...": the handlers forward to FileCommands;
+// here the window takes a loaded set-up over into the model and the
+// controls, and reads the settings its controls show.
 #include "app/Form1.h"
 
 #include "app/ColorSwatch.h"
-#include "app/OverwriteQuestion.h"
+#include "app/FileCommands.h"
 #include "document/UndoHistory.h"
 #include "app/WalkLookPanel.h"
-#include "io/SetupFiles.h"
 #include "model/ColorValue.h"
 
 #include <QAction>
@@ -20,24 +20,6 @@
 #include <QSpinBox>
 #include <QTimer>
 
-namespace {
-
-// Qt's file dialogs match patterns case-sensitively where the file system
-// does, so the set-up pattern names both spellings.
-const QString kSetupFilter = QStringLiteral("Set up file (*.TXT *.txt);;All files (*)");
-
-// The first "Save" names a file: ".txt" is added when the file's own name
-// has no extension (a dot in a folder's name does not count); a name that
-// ends in a bare dot gets only "txt", so "spiral." is saved as "spiral.txt".
-QString WithSetupExtension(const QString& name)
-{
-    if (name.endsWith(QLatin1Char('.')))
-        return name + QStringLiteral("txt");
-    return QFileInfo(name).suffix().isEmpty() ? name + QStringLiteral(".txt") : name;
-}
-
-} // namespace
-
 void TForm1::ConnectSetupFileHandlers()
 {
     Bind(openfileitem, &QAction::triggered, &TForm1::openfileitemClick);
@@ -45,101 +27,55 @@ void TForm1::ConnectSetupFileHandlers()
     Bind(Saveasitem, &QAction::triggered, &TForm1::SaveasitemClick);
 }
 
+void TForm1::MakeFileCommands()
+{
+    FileCommandsWindow window;
+    window.widget = this;
+    window.dialogs = &dialogs_;
+    window.timer = Timer1;
+    window.applySetup = [this](const Setup& setup) { ApplySetup(setup); };
+    window.currentControls = [this] { return CurrentSetupControls(); };
+    window.followAnimate = [this] { cbanimateClick(); };
+    window.reportError = [this](const QString& message) { ReportError(message); };
+    fileCommands = new FileCommands(document, std::move(window));
+    connect(fileCommands, &FileCommands::fileUsed, this, &TForm1::setupFileUsed);
+}
+
 QString TForm1::openfileitemClick()
 {
-    Timer1->stop();
-    QString error;
-    if (MaybeSaveChanges()) {
-        const QString name = dialogs_.OpenFileName(this, QStringLiteral("Open set-up file"), kSetupFilter);
-        if (!name.isEmpty())
-            error = TakeSetupFile(name);
-    }
-    // Loaded, refused or cancelled: the animation follows "Animate", which
-    // the file may have changed. A refusal's message is shown with the timer held.
-    cbanimateClick();
-    return error;
-}
-
-QString TForm1::OpenSetupFile(const QString& name)
-{
-    Timer1->stop();
-    QString error;
-    if (!name.isEmpty() && MaybeSaveChanges()) {
-        // One undo step takes the file back, as after "Open...".
-        history->Record(tr("Open %1").arg(QFileInfo(name).fileName()), {}, -1,
-                        [&] { error = TakeSetupFile(name); });
-    }
-    cbanimateClick();
-    return error;
-}
-
-QString TForm1::TakeSetupFile(const QString& name)
-{
-    // The set-up takes the file's name only once the file was read: a
-    // refused file is never the target of a later "Save".
-    const QString error = LoadSetup(name);
-    if (error.isEmpty()) {
-        document.SetFileName(name);
-        // One undo step takes back the whole file; the set read is the one on disk.
-        history->Name(tr("Open %1").arg(QFileInfo(name).fileName()));
-        history->SetCleanAfterStep();
-        emit setupFileUsed(name);
-    }
-    return error;
+    return fileCommands->Open();
 }
 
 QString TForm1::SaveitemClick()
 {
-    const bool running = Timer1->isActive();
-    Timer1->stop();
-    QString target = document.FileName();
-    if (target.isEmpty()) {
-        const QString name = dialogs_.SaveFileName(this, QStringLiteral("Save set-up file"), kSetupFilter, QString());
-        if (name.isEmpty()) {
-            if (running)
-                Timer1->start();
-            return {};
-        }
-        // The dialog asked about the name typed, not about the one with
-        // the extension added.
-        target = WithSetupExtension(name);
-        if (!MayReplace(dialogs_, this, {target}, name)) {
-            if (running)
-                Timer1->start();
-            return {};
-        }
-    }
-    if (QString error = SaveSetup(target); !error.isEmpty())
-        return error; // the command ends here; the timer stays off
-    emit setupFileUsed(target);
-    if (running)
-        Timer1->start();
-    return {};
+    return fileCommands->Save();
 }
 
 QString TForm1::SaveasitemClick()
 {
-    const bool running = Timer1->isActive();
-    Timer1->stop();
-    const QString name = dialogs_.SaveFileName(this, QStringLiteral("Save set-up file as"), kSetupFilter, QString());
-    if (!name.isEmpty()) {
-        if (QString error = SaveSetup(name); !error.isEmpty())
-            return error;
-        emit setupFileUsed(name);
-    }
-    if (running)
-        Timer1->start();
-    return {};
+    return fileCommands->SaveAs();
+}
+
+QString TForm1::OpenSetupFile(const QString& name)
+{
+    return fileCommands->OpenFile(name);
+}
+
+QString TForm1::TakeSetupFile(const QString& name)
+{
+    return fileCommands->TakeFile(name);
 }
 
 QString TForm1::LoadSetup(const QString& name)
 {
-    QString error;
-    const std::optional<Setup> setup = ReadSetupFile(name, error);
-    if (!setup)
-        return error;
-    ApplySetup(*setup);
-    return {};
+    return fileCommands->Load(name);
+}
+
+QString TForm1::SaveSetup(const QString& name)
+{
+    const QString error = fileCommands->SaveTo(name);
+    UpdateTitle();
+    return error;
 }
 
 void TForm1::ApplySetup(const Setup& s)
@@ -197,14 +133,6 @@ void TForm1::ApplySetup(const Setup& s)
 
     MarkChanged(model);
     butrefillClick(butrefill); // the iteration starts afresh from white
-}
-
-QString TForm1::SaveSetup(const QString& name)
-{
-    document.controls() = CurrentSetupControls();
-    const QString error = document.SaveAs(name);
-    UpdateTitle();
-    return error;
 }
 
 SetupControls TForm1::CurrentSetupControls() const
