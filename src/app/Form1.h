@@ -68,6 +68,7 @@ class QDockWidget;
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class ExportCommands;
 class FileCommands;
 class IfsMenu;
 class QLabel;
@@ -243,6 +244,7 @@ public:
     void Button3Click();        // "Reload image": CopySourceToTexture
     void Button1Click();        // "Default image": MakeDefaultImage, then CopySourceToTexture
     void Button5Click();        // "Clear": panel and iteration texture black
+    ExportCommands* exportCommands = nullptr; // "Save image" and "Save animation"
     QString butsaveClick();     // "Save image": the picture as shown when clicked
     QString Button9Click();     // "Save animation": "#frames:" pictures, one redraw apart (SaveAnimation.h)
     // Asks for a picture file and makes display list 34 from it. A cancel

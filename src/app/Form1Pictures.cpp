@@ -1,14 +1,9 @@
 // The source picture and picture export: the "Images" page.
 #include "app/Form1.h"
 
-#include "app/OverwriteQuestion.h"
-#include "app/SaveAnimation.h"
+#include "app/ExportCommands.h"
 #include "app/TimerPause.h"
-#include "io/AnimationTarget.h"
-#include "io/PictureExport.h"
-#include "io/PictureNames.h"
 #include "io/SourcePicture.h"
-#include "render/GrabPicture.h"
 #include "render/SourceImage.h"
 
 #include <QComboBox>
@@ -28,15 +23,20 @@ QString OpenPictureFilter()
     return QStringLiteral("Pictures (%1);;All files (*)").arg(patterns.join(QLatin1Char(' ')));
 }
 
-QString SavePictureFilter()
-{
-    return QStringLiteral("Bitmap (*.bmp);;PNG (*.png)");
-}
-
 } // namespace
 
 void TForm1::ConnectPictureHandlers()
 {
+    ExportWindow window;
+    window.widget = this;
+    window.dialogs = &dialogs_;
+    window.timer = Timer1;
+    window.panel = GLPanel1;
+    window.redraw = [this] { RedrawSequence(true); };
+    window.frameCountText = [this] { return ud_nframe->cleanText(); };
+    window.videoFps = [this] { return cbfps->currentData().toInt(); };
+    exportCommands = new ExportCommands(std::move(window));
+
     Bind(Button2, &QPushButton::clicked, &TForm1::Button2Click);
     Bind(Button3, &QPushButton::clicked, &TForm1::Button3Click);
     Bind(Button1, &QPushButton::clicked, &TForm1::Button1Click);
@@ -125,51 +125,10 @@ void TForm1::EnsureSourcePicture()
 
 QString TForm1::butsaveClick()
 {
-    TimerPause pause(Timer1);
-    if (!GLPanel1->HasContext())
-        return {};
-    // Read before the dialog: the picture saved is the one shown when the
-    // command was given.
-    GLPanel1->MakeCurrent();
-    const QImage picture = PictureFromReadBack(GrabPicture(GLPanel1->PictureSize()), GLPanel1->PictureSize());
-    const QString chosen = dialogs().SaveFileName(this, QStringLiteral("Save image"), SavePictureFilter(), {});
-    if (chosen.isEmpty())
-        return {};
-    const QString target = SaveImageFileName(chosen);
-    if (!MayReplace(dialogs(), this, {target}, chosen))
-        return {};
-    return WritePicture(picture, target);
+    return exportCommands->SaveImage();
 }
 
 QString TForm1::Button9Click()
 {
-    TimerPause pause(Timer1);
-    const QString chosen = dialogs().SaveFileName(this, QStringLiteral("Save animation"), SaveAnimationFilter(), {});
-    if (chosen.isEmpty() || !GLPanel1->HasContext())
-        return {};
-    QString error;
-    const std::optional<int> count = ParseFrameCount(ud_nframe->cleanText(), &error);
-    if (!count)
-        return error;
-    if (*count <= 0)
-        return {};
-    // A video is the one file the dialog asked about; a series writes
-    // numbered names beside it, which may exist already.
-    if (!IsVideoFileName(chosen)) {
-        QStringList targets;
-        for (int k = 1; k <= *count; ++k)
-            targets << AnimationFileName(chosen, k);
-        if (!MayReplace(dialogs(), this, targets, chosen))
-            return {};
-    }
-    // Each picture is one redraw after the one before; the panel ends one
-    // redraw past the last picture.
-    PanelFrames panel;
-    panel.size = GLPanel1->PictureSize();
-    panel.grab = [this] {
-        GLPanel1->MakeCurrent();
-        return PictureFromReadBack(GrabPicture(GLPanel1->PictureSize()), GLPanel1->PictureSize());
-    };
-    panel.redraw = [this] { RedrawSequence(true); };
-    return SaveAnimation(this, chosen, *count, cbfps->currentData().toInt(), panel);
+    return exportCommands->SaveAnimationFiles();
 }

@@ -1,0 +1,82 @@
+#include "app/ExportCommands.h"
+
+#include "GLPanel/GLPanel.h"
+#include "app/Dialogs.h"
+#include "app/OverwriteQuestion.h"
+#include "app/SaveAnimation.h"
+#include "app/TimerPause.h"
+#include "io/AnimationTarget.h"
+#include "io/PictureExport.h"
+#include "io/PictureNames.h"
+#include "render/GrabPicture.h"
+
+#include <QTimer>
+#include <QWidget>
+
+#include <optional>
+
+namespace {
+
+QString SavePictureFilter()
+{
+    return QStringLiteral("Bitmap (*.bmp);;PNG (*.png)");
+}
+
+QImage PanelPicture(TGLPanel& panel)
+{
+    panel.MakeCurrent();
+    return PictureFromReadBack(GrabPicture(panel.PictureSize()), panel.PictureSize());
+}
+
+} // namespace
+
+ExportCommands::ExportCommands(ExportWindow window) : QObject(window.widget), window_(std::move(window)) {}
+
+QString ExportCommands::SaveImage()
+{
+    TimerPause pause(window_.timer);
+    if (!window_.panel->HasContext())
+        return {};
+    // Read before the dialog: the picture saved is the one shown when the
+    // command was given.
+    const QImage picture = PanelPicture(*window_.panel);
+    const QString chosen =
+        window_.dialogs->SaveFileName(window_.widget, QStringLiteral("Save image"), SavePictureFilter(), {});
+    if (chosen.isEmpty())
+        return {};
+    const QString target = SaveImageFileName(chosen);
+    if (!MayReplace(*window_.dialogs, window_.widget, {target}, chosen))
+        return {};
+    return WritePicture(picture, target);
+}
+
+QString ExportCommands::SaveAnimationFiles()
+{
+    TimerPause pause(window_.timer);
+    const QString chosen =
+        window_.dialogs->SaveFileName(window_.widget, QStringLiteral("Save animation"), SaveAnimationFilter(), {});
+    if (chosen.isEmpty() || !window_.panel->HasContext())
+        return {};
+    QString error;
+    const std::optional<int> count = ParseFrameCount(window_.frameCountText(), &error);
+    if (!count)
+        return error;
+    if (*count <= 0)
+        return {};
+    // A video is the one file the dialog asked about; a series writes
+    // numbered names beside it, which may exist already.
+    if (!IsVideoFileName(chosen)) {
+        QStringList targets;
+        for (int k = 1; k <= *count; ++k)
+            targets << AnimationFileName(chosen, k);
+        if (!MayReplace(*window_.dialogs, window_.widget, targets, chosen))
+            return {};
+    }
+    // Each picture is one redraw after the one before; the panel ends one
+    // redraw past the last picture.
+    PanelFrames frames;
+    frames.size = window_.panel->PictureSize();
+    frames.grab = [this] { return PanelPicture(*window_.panel); };
+    frames.redraw = window_.redraw;
+    return SaveAnimation(window_.widget, chosen, *count, window_.videoFps(), frames);
+}
