@@ -118,6 +118,7 @@ struct VideoWriter::State {
     PaletteFilter palette;
     int64_t pts = 0;
     bool open = false;
+    bool headerWritten = false; // the muxer has state that only its trailer frees
     QString failure; // set once something failed: the writer then takes nothing more
 
     ~State() { Release(); }
@@ -217,6 +218,7 @@ QString VideoWriter::State::OpenContainer()
     format->pb = io;
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
     const int rc = avformat_write_header(format, nullptr);
+    headerWritten = rc >= 0;
     return rc < 0 ? Fail(rc) : QString();
 }
 
@@ -378,6 +380,7 @@ QString VideoWriter::Finish()
     if (error.isEmpty())
         error = s.Encode(nullptr);
     if (error.isEmpty()) {
+        s.headerWritten = false;
         if (const int rc = av_write_trailer(s.format); rc < 0)
             error = s.Fail(rc);
     }
@@ -401,6 +404,13 @@ QString VideoWriter::Finish()
 void VideoWriter::Cancel()
 {
     State& s = *s_;
+    // Some muxers (GIF's) keep a packet that only their trailer frees: an
+    // abandoned video ends its container too, into the temporary file that
+    // goes with it, so that nothing of FFmpeg's stays allocated.
+    if (s.headerWritten) {
+        s.headerWritten = false;
+        av_write_trailer(s.format);
+    }
     s.Release();
     s.save.reset(); // uncommitted: the temporary file goes, the target stays
     s.open = false;
