@@ -36,6 +36,19 @@ long long ChunkLength(long long n, int threads, bool vector, const WalkOptions& 
     return std::clamp(share, least, std::max(least, kMaxAutoChunk));
 }
 
+// Points a segment: whole chunks, at most `most` points on each process.
+// With several processes a segment holds as many whole groups of chunks for
+// each as one process's segment would, so that every thread of every
+// process has groups to walk (2^31 points make 512 groups, too few for a
+// cluster's thousands of threads), while no process counts more than `most`
+// points in it: each gets exactly its share of the groups.
+long long SegmentLength(long long most, long long length, int groupChunks, int ranks)
+{
+    const long long one = std::max(1LL, most / length) * length;
+    const long long groups = one / (length * groupChunks);
+    return std::max(one, groups * length * groupChunks * ranks);
+}
+
 // Steps every lane of `lanes` by its own count; lanes[l] counts from its
 // step skip[l] + 1 when Count. With the vector lanes the common steps go
 // through them, each lane's remainder through a single chain. Without them
@@ -278,8 +291,8 @@ bool RunChunkedWalk(const WalkSetup& s, Generator& gen, long long n, const WalkO
     const bool vector = options.vector && VectorWalkAvailable(s);
     // Chunks for the threads of every process, so that each gets a few groups.
     const long long length = ChunkLength(n, cores * ranks, vector, options);
-    const long long perSegment = std::max(1LL, options.segmentPoints / length) * length;
     const int groupChunks = vector ? kGroupLanes : 1;
+    const long long perSegment = SegmentLength(options.segmentPoints, length, groupChunks, ranks);
     auto cancelled = [&] { return control.cancel && control.cancel->load(std::memory_order_relaxed); };
 
     stats = {};

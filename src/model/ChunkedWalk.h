@@ -33,7 +33,9 @@
 //
 // Counts stay exact: a thread's 32-bit counts could wrap past 2^32 − 1, so
 // the walk runs in segments of fewer than 2^31 points and folds each
-// segment's counts into the total, which saturates at 2^32 − 1.
+// segment's counts into the total, which saturates at 2^32 − 1. (With P
+// processes a segment is up to P times longer, each process counting fewer
+// than 2^31 of its points.)
 //
 // Accumulation is a policy (see WalkChain.h for the sink of one thread):
 // HitAccumulator below keeps the grey walk's counts. Another accumulation

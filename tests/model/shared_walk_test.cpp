@@ -160,6 +160,12 @@ WalkOptions Options(int threads, long long chunk, long long segment, int warmup 
     return o;
 }
 
+WalkOptions Scalar(WalkOptions o)
+{
+    o.vector = false;
+    return o;
+}
+
 WalkLook Look(WalkColour colour, int supersample)
 {
     WalkLook look;
@@ -176,16 +182,18 @@ std::vector<WalkCase> Cases()
         {"grey supersampled, several segments", DefaultSet, Look(WalkColour::Grey, 2), 200003,
          Options(1, 3001, 40000)},
         {"frame colours, a plane of counts a map", DefaultSet, Look(WalkColour::Frames, 2), 150001,
-         Options(2, 4999, 60000)},
+         Options(2, 4999, 30000)},
         {"frame colours of 1000 maps, the colour sums", ThousandMaps, Look(WalkColour::Frames, 1), 60000,
-         Options(1, 1500, 25000)},
+         Options(1, 1500, 9000)},
+        {"grey in single chains (no vector lanes), several segments", DefaultSet, Look(WalkColour::Grey, 1),
+         100003, Scalar(Options(2, 2999, 20000))},
         {"fewer chunk groups than processes", DefaultSet, Look(WalkColour::Grey, 1), 5000, Options(1, 0, 0)},
         {"an expanding map, chunks walked again", Expanding, Look(WalkColour::Grey, 1), 30011, Options(2, 701, 9000)},
         // Two steps do not bring a guess onto the true path: every chunk's
         // first points are counted in the wrong pixels, taken back, and
         // counted again, most of them by another process than process 0.
         {"a warm-up too short, chunks walked again", DefaultSet, Look(WalkColour::Frames, 1), 40009,
-         Options(2, 499, 15000, 2)},
+         Options(2, 499, 10000, 2)},
     };
 }
 
@@ -327,7 +335,7 @@ private:
 TEST(WalkJournal, AWalkTakenUpAgainCountsWhatTheUnbrokenWalkCounts)
 {
     // Several segments each, so that there is a position between them.
-    for (const WalkCase& c : {Cases()[1], Cases()[2], Cases()[3], Cases()[6]}) {
+    for (const WalkCase& c : {Cases()[1], Cases()[2], Cases()[3], Cases()[4], Cases()[7]}) {
         const Outcome alone = Alone(c, 99);
         for (const auto& [before, after] : {std::pair{1, 1}, std::pair{1, 2}, std::pair{3, 1}, std::pair{2, 3}}) {
             SCOPED_TRACE(testing::Message() << c.name << ", saved by " << before << " processes, taken up by "
@@ -341,10 +349,10 @@ TEST(WalkJournal, AWalkTakenUpAgainCountsWhatTheUnbrokenWalkCounts)
                     walk.SetJournal(journal.get());
                 };
             };
-            // The first walk saves at its second segment's end and goes on,
+            // The first walk saves at its first segment's end and goes on,
             // saving nothing more: what it leaves must not change.
-            const std::vector<Outcome> first = Shared(c, 99, before, journalSavingAt(2));
-            ASSERT_GT(saved.at.done, 0) << "the walk has more than two segments";
+            const std::vector<Outcome> first = Shared(c, 99, before, journalSavingAt(1));
+            ASSERT_GT(saved.at.done, 0) << "the walk has more than one segment";
             EXPECT_TRUE(first[0] == alone) << "a save moves counts but changes no sum";
 
             const std::vector<Outcome> second = Shared(c, 99, after, journalSavingAt(0));
