@@ -60,13 +60,14 @@ int Render(const MpiSession& mpi, const ParsedCommandLine& parsed)
     if (!share.Agreed()) {
         // This rank refused before the walk: every rank hears of it.
         error = share.Agree(error, &code);
-    } else if (share.Leads() || error.isEmpty()) {
-        // After the walk only rank 0 can fail (a write): its status is everyone's.
+    } else if (!share.Refused()) {
+        // After the walk rank 0 alone can fail (a write), and a stop
+        // reaches every rank alike: rank 0's status is everyone's.
         code = mpi.ShareStatus(error.isEmpty() ? 0 : code);
     }
     if (!error.isEmpty() && share.Leads())
         Say(error);
-    return error.isEmpty() && code == 0 ? 0 : code;
+    return code;
 }
 
 } // namespace

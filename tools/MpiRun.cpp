@@ -118,6 +118,7 @@ QString MpiShare::Agree(const QString& refusal, int* exitCode)
     const auto first = std::find_if(statuses.begin(), statuses.end(), [](int s) { return s != 0; });
     if (first == statuses.end())
         return {};
+    refused_ = true;
     const int refuser = static_cast<int>(first - statuses.begin());
     QByteArray text = refusal.toUtf8();
     int length = static_cast<int>(text.size());

@@ -6,8 +6,8 @@
 // never from two threads at once, and its own threads never call MPI.
 //
 // The sums onto process 0 go in slices of at most `slice` values (an MPI
-// count is an int, and a smaller message keeps the library's temporary
-// buffers small): counts with a saturating sum of our own (MPI_Op_create,
+// count is an int; moderate messages keep the library's temporary buffers
+// small and its reduction on its fast path): counts with a saturating sum of our own (MPI_Op_create,
 // commutative), colour sums with MPI_SUM on 64-bit unsigned values.
 //
 // A failure that only one process meets after the agreement (memory, a
@@ -50,8 +50,10 @@ private:
     int count_ = 1;
 };
 
-// 2^26 values: 256 MiB of counts a message, well below an int's count.
-constexpr long long kDefaultReduceSlice = 1LL << 26;
+// 2^20 values (4 MiB of counts) a message: measured on Open MPI 4.1 over
+// shared memory, slices of 2^16 to 2^22 values sum 64 MiB in 0.02 s, while
+// slices of 2^24 and more take 17 times as long (docs/PERFORMANCE.md).
+constexpr long long kDefaultReduceSlice = 1LL << 20;
 
 class MpiPeers : public WalkPeers {
 public:
@@ -88,8 +90,11 @@ public:
     bool Leads() const override { return peers_.Rank() == 0; }
     QString Agree(const QString& refusal, int* exitCode) override;
     bool Agreed() const override { return agreed_; }
+    // Whether the agreement ended the run (some rank refused): then no rank walked.
+    bool Refused() const { return refused_; }
 
 private:
     MpiPeers peers_;
     bool agreed_ = false;
+    bool refused_ = false;
 };

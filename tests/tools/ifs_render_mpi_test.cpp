@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 
 namespace {
 
@@ -108,6 +109,12 @@ struct SameCase {
     const char* name;
     QStringList args;
 };
+
+// The case's name in test names and messages, not its bytes.
+void PrintTo(const SameCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class IfsRenderMpiSame : public IfsRenderMpi, public ::testing::WithParamInterface<SameCase> {};
 
