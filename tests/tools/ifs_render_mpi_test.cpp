@@ -25,14 +25,18 @@
 
 namespace {
 
-// Open MPI refuses root unless told twice; the shared-memory transport's
-// single-copy mechanism needs ptrace rights a container may lack; Open
-// MPI's own allocations at exit are no leaks of ours.
+// Open MPI refuses root unless told twice. The ranks talk over shared
+// memory only (no network is probed or used), without the single-copy
+// mechanism, which needs ptrace rights a container may lack, and without
+// Open MPI's patching of malloc, which only network transports need and
+// which fights AddressSanitizer's. Open MPI's own allocations at exit are
+// no leaks of ours.
 QStringList MpiEnvironment()
 {
     QString asan = qEnvironmentVariable("ASAN_OPTIONS");
     asan += asan.isEmpty() ? QStringLiteral("detect_leaks=0") : QStringLiteral(":detect_leaks=0");
     return {"OMPI_ALLOW_RUN_AS_ROOT=1", "OMPI_ALLOW_RUN_AS_ROOT_CONFIRM=1",
+            "OMPI_MCA_pml=ob1", "OMPI_MCA_btl=self,vader", "OMPI_MCA_memory=^patcher",
             "OMPI_MCA_btl_vader_single_copy_mechanism=none", "ASAN_OPTIONS=" + asan};
 }
 
