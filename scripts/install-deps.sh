@@ -21,6 +21,8 @@ PACKAGES=(
   clang libclang-rt-dev
   # video export: FFmpeg's libraries (H.264, VP9 and GIF encoders)
   libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libavutil-dev
+  # the walk on many machines: Open MPI (ifs-render-mpi, mpirun for its tests)
+  libopenmpi-dev openmpi-bin
 )
 
 missing=()

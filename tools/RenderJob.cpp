@@ -24,6 +24,8 @@
 #include "render/WalkPicture.h"
 #include "render/GLLimits.h"
 #include "tools/AnimationJob.h"
+#include "tools/Checkpoint.h"
+#include "tools/RenderShare.h"
 #include "tools/ProgressLine.h"
 #include "tools/StopSignals.h"
 #include "tools/WalkProgress.h"
@@ -99,19 +101,34 @@ void DrawImageBased(const RenderOptions& options, Model& model, const RenderSett
 
 // One walk, its grey picture drawn at the origin of the style's projection:
 // in the style "Julia set" that is the picture's centre, and the rest of the
-// picture stays black.
-void DrawWalk(const RenderOptions& options, Model& model, Generator& gen, const RenderSettings& settings)
+// picture stays black. A process that shares the walk and does not lead
+// only walks its part.
+void DrawWalk(const RenderOptions& options, Model& model, Generator& gen, const RenderSettings& settings,
+              RenderShare* share, Checkpoint* checkpoint)
 {
-    if (settings.style == 1)
+    const bool leads = !share || share->Leads();
+    if (leads && settings.style == 1)
         JuliaProjection();
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (leads) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     RandomWalk walk(settings.size);
     WalkOptions walkOptions;
     walkOptions.threads = options.threads;
+    // ---- shared and saved walks: tuning, peers, journal ----
+    if (options.chunkPoints > 0)
+        walkOptions.chunkPoints = options.chunkPoints;
+    if (options.segmentPoints > 0)
+        walkOptions.segmentPoints = options.segmentPoints;
+    walk.SetPeers(share ? &share->Peers() : nullptr);
+    walk.SetJournal(checkpoint);
+    // ----
     walk.SetOptions(walkOptions);
     walk.SetLook(model.walklook);
-    WalkWithProgress(walk, model, gen, options.points, !options.quiet && StderrIsTerminal(), &StopFlag());
+    WalkWithProgress(walk, model, gen, options.points, leads && !options.quiet && StderrIsTerminal(), &StopFlag());
+    if (!leads)
+        return;
     walk.ToPicture(options.white);
     DrawWalkPicture(model, walk.Pixels(), walk.Resolution());
     ReleaseWalkPicture();
@@ -207,8 +224,9 @@ QString CheckFileNames(const RenderOptions& options)
     return {};
 }
 
-QString RunRender(const RenderOptions& options, int* exitCode)
+QString RunRender(const RenderOptions& options, int* exitCode, RenderShare* share)
 {
+    const bool leads = !share || share->Leads();
     std::optional<Setup> setup;
     if (!options.setupFile.isEmpty()) {
         QString error;
@@ -247,14 +265,16 @@ QString RunRender(const RenderOptions& options, int* exitCode)
             .arg(options.size)
             .arg(largest);
     }
-    if (QString refused = CheckOutputTargets(options); !refused.isEmpty())
-        return refused;
-    // The depth buffer serves only the outlines: without them a large
-    // picture does not pay for another buffer of its size.
-    const auto depth = options.frames ? PictureBuffer::Depth::With : PictureBuffer::Depth::Without;
-    if (!context.picture().Create(options.size, depth))
-        return QStringLiteral("the OpenGL driver refused a picture of %1 x %1 pixels").arg(options.size);
-    context.picture().Bind();
+    if (leads) {
+        if (QString refused = CheckOutputTargets(options); !refused.isEmpty())
+            return refused;
+        // The depth buffer serves only the outlines: without them a large
+        // picture does not pay for another buffer of its size.
+        const auto depth = options.frames ? PictureBuffer::Depth::With : PictureBuffer::Depth::Without;
+        if (!context.picture().Create(options.size, depth))
+            return QStringLiteral("the OpenGL driver refused a picture of %1 x %1 pixels").arg(options.size);
+        context.picture().Bind();
+    }
 
     // The program's start-up, draw for draw: GL state, then the default set;
     // the set-up taken over as the program's "Open..." takes it.
@@ -286,12 +306,28 @@ QString RunRender(const RenderOptions& options, int* exitCode)
         }
         return StopRequested() ? Stopped(exitCode) : outputs.Commit();
     }
+    // ---- shared and saved walks: agree before walking ----
+    std::optional<Checkpoint> checkpoint;
+    if (!options.checkpoint.isEmpty()) {
+        checkpoint.emplace(options.checkpoint, options.checkpointSeconds, share ? &share->Peers() : nullptr,
+                           !options.quiet);
+        const std::uint64_t identity = WalkIdentity(model, options.size, look, gen.seed, options.points);
+        if (QString refused = leads ? checkpoint->Open(identity) : QString(); !refused.isEmpty())
+            return refused;
+    }
+    if (share) {
+        if (QString refused = share->Agree({}, exitCode); !refused.isEmpty())
+            return refused;
+    }
+    // ----
     if (options.method == RenderMethod::Image)
         DrawImageBased(options, model, settings);
     else
-        DrawWalk(options, model, gen, settings);
+        DrawWalk(options, model, gen, settings, share, checkpoint ? &*checkpoint : nullptr);
     if (StopRequested())
         return Stopped(exitCode);
+    if (!leads)
+        return {};
     if (QString failed = QString::fromStdString(GLErrorText()); !failed.isEmpty())
         return failed;
 
@@ -314,6 +350,8 @@ QString RunRender(const RenderOptions& options, int* exitCode)
         return Stopped(exitCode);
     if (QString failed = outputs.Commit(); !failed.isEmpty())
         return failed;
+    if (checkpoint)
+        checkpoint->Remove();
     // Written as drawn, but a picture with no light is no success: the
     // user is told why and what to try, with a status of its own.
     if (options.method == RenderMethod::Image && AllBlack(picture)) {

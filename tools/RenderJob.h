@@ -17,6 +17,8 @@
 
 #include "tools/RenderOptions.h"
 
+class RenderShare;
+
 // Refuses a command line whose outputs would overwrite the set-up file it
 // renders, or whose two outputs name the same file (also through a link).
 // Returns an empty string when the names are fine; checked before any work.
@@ -31,5 +33,7 @@ constexpr int kBlackPictureExitCode = 3;
 // value only the driver can refuse (a --size above its largest picture), to
 // kBlackPictureExitCode for a black picture, and to 128 + the signal for a
 // run stopped by SIGINT or SIGTERM (StopSignals.h).
-QString RunRender(const RenderOptions& options, int* exitCode = nullptr);
+// With `share` this process walks its part of a render several processes
+// share (RenderShare.h); only its leader draws and writes.
+QString RunRender(const RenderOptions& options, int* exitCode = nullptr, RenderShare* share = nullptr);
 

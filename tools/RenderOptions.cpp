@@ -10,6 +10,14 @@
 
 namespace {
 
+// A tuning option: in the documentation for the few who need it, not in --help.
+QCommandLineOption Hidden(const QString& name, const QString& value)
+{
+    QCommandLineOption option(name, QStringLiteral("Tuning of the walk."), value);
+    option.setFlags(QCommandLineOption::HiddenFromHelp);
+    return option;
+}
+
 struct Options {
     QCommandLineOption output{{QStringLiteral("o"), QStringLiteral("output")},
                               QStringLiteral("The picture to write; PNG or BMP by its extension (default ifs.png)."),
@@ -56,6 +64,19 @@ struct Options {
                        "bounded by 4 GiB in all: fewer threads run where they are tight, and a walk whose one "
                        "thread does not fit is refused. Default: the set-up file's."),
         QStringLiteral("S")};
+    QCommandLineOption checkpoint{
+        QStringLiteral("checkpoint"),
+        QStringLiteral("Walk: save the walk's counts and position to FILE as it goes. A run with the same "
+                       "set-up and options that finds FILE goes on from where it stood and makes the same "
+                       "picture; FILE is removed once the picture is written."),
+        QStringLiteral("FILE")};
+    QCommandLineOption checkpointEvery{
+        QStringLiteral("checkpoint-every"),
+        QStringLiteral("Seconds between two saves of --checkpoint (default 300; 0: as often as the walk allows)."),
+        QStringLiteral("S"), QStringLiteral("300")};
+    QCommandLineOption chunkPoints{Hidden(QStringLiteral("chunk-points"), QStringLiteral("N"))};
+    QCommandLineOption segmentPoints{Hidden(QStringLiteral("segment-points"), QStringLiteral("N"))};
+    QCommandLineOption reduceSlice{Hidden(QStringLiteral("reduce-slice"), QStringLiteral("N"))};
     QCommandLineOption saveSetup{QStringLiteral("save-setup"),
                                  QStringLiteral("Write the set-up, as loaded, to FILE once the picture is drawn."),
                                  QStringLiteral("FILE")};
@@ -116,7 +137,9 @@ ParsedCommandLine ParseRenderOptions(const QStringList& arguments)
     Options o;
     const QList<QCommandLineOption> all = {o.output, o.method, o.steps,  o.points, o.white,       o.size,
                                                o.frames, o.saveSetup, o.animation, o.fps, o.threads, o.quiet,
-                                               o.colour, o.tone,   o.gamma,  o.supersample};
+                                               o.colour, o.tone,   o.gamma,  o.supersample,
+                                               o.checkpoint, o.checkpointEvery, o.chunkPoints, o.segmentPoints,
+                                               o.reduceSlice};
     parser.addOptions(all);
     parser.addPositionalArgument(QStringLiteral("SETUP_FILE"), QStringLiteral("The set-up file to render, or an .ifs file fitted into the picture: "
                                                 "file.ifs (its first plane entry) or file.ifs:name."),
@@ -196,6 +219,13 @@ ParsedCommandLine ParseRenderOptions(const QStringList& arguments)
     const auto animation = parser.isSet(o.animation) ? count(o.animation, 1, kMaxAnimationFrames) : 0LL;
     const auto fps = count(o.fps, kMinVideoFps, kMaxVideoFps);
     const auto threads = parser.isSet(o.threads) ? count(o.threads, 1, kMaxThreads) : std::optional<long long>(0);
+    const auto checkpointEvery = count(o.checkpointEvery, 0, kMaxCheckpointSeconds);
+    const auto optional = [&](const QCommandLineOption& option, long long high) {
+        return parser.isSet(option) ? count(option, 1, high) : std::optional<long long>(0);
+    };
+    const auto chunkPoints = optional(o.chunkPoints, 1LL << 30);
+    const auto segmentPoints = optional(o.segmentPoints, 1LL << 31);
+    const auto reduceSlice = optional(o.reduceSlice, 1LL << 30);
     if (!error.isEmpty()) {
         result.error = error;
         return result;
@@ -214,6 +244,16 @@ ParsedCommandLine ParseRenderOptions(const QStringList& arguments)
     }
     r.frames = parser.isSet(o.frames);
     r.threads = static_cast<int>(threads.value_or(0));
+    r.checkpointSeconds = static_cast<int>(*checkpointEvery);
+    r.chunkPoints = *chunkPoints;
+    r.segmentPoints = *segmentPoints;
+    r.reduceSlice = *reduceSlice;
+    r.checkpoint = parser.value(o.checkpoint);
+    if (parser.isSet(o.checkpoint) && (r.checkpoint.isEmpty() || r.method != RenderMethod::Walk || r.animation > 0)) {
+        result.error = r.checkpoint.isEmpty() ? QStringLiteral("--checkpoint: the file name is empty")
+                                              : QStringLiteral("--checkpoint is for one picture of --method walk");
+        return result;
+    }
     r.quiet = parser.isSet(o.quiet);
     r.saveSetup = parser.value(o.saveSetup);
     if (parser.isSet(o.saveSetup) && r.saveSetup.isEmpty()) {

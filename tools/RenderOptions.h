@@ -11,7 +11,15 @@
 // --tone linear|log, --gamma 1 .. 4, --supersample 1 .. 4) overrides the
 // set-up file's and is for --method walk only; whether its sums fit the
 // memory bound depends on the file's look too, so that is checked once the
-// file is read (WalkLookProblem).
+// file is read (WalkLookProblem). --checkpoint FILE saves a long walk as
+// it goes, every --checkpoint-every 0 .. kMaxCheckpointSeconds seconds
+// (0: after every segment of the walk).
+//
+// The walk's tuning, hidden from --help and never changing the picture:
+// --chunk-points 1 .. 2^30, --segment-points 1 .. 2^31 (WalkOptions), and
+// for ifs-render-mpi --reduce-slice 1 .. 2^30, the elements summed by one
+// MPI reduction. Tests use them to make many chunks, segments and slices
+// out of a small walk.
 #pragma once
 
 #include "model/WalkLook.h"
@@ -31,6 +39,8 @@ constexpr int kMaxSteps = 1000000;
 constexpr long long kMaxPoints = 100000000000LL;
 constexpr int kMaxThreads = 1024;
 constexpr int kMaxAnimationFrames = 100000;
+constexpr int kDefaultCheckpointSeconds = 300;
+constexpr int kMaxCheckpointSeconds = 86400;
 
 struct RenderOptions {
     QString setupFile;                 // empty: the default set
@@ -51,6 +61,12 @@ struct RenderOptions {
     std::optional<WalkTone> tone;
     std::optional<double> gamma;
     std::optional<int> supersample;
+    QString checkpoint;                // save the walk here as it goes; empty: no checkpoints
+    int checkpointSeconds = kDefaultCheckpointSeconds;
+    // Tuning; 0: the walk's own choice.
+    long long chunkPoints = 0;
+    long long segmentPoints = 0;
+    long long reduceSlice = 0;
 };
 
 // `look` with the options' overrides.

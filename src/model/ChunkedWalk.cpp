@@ -9,6 +9,7 @@
 #include <limits>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -33,6 +34,19 @@ long long ChunkLength(long long n, int threads, bool vector, const WalkOptions& 
     const long long least = std::max<long long>(32LL * options.warmup, 4096);
     const long long share = (n + threads * perGroup * 4LL - 1) / (threads * perGroup * 4LL);
     return std::clamp(share, least, std::max(least, kMaxAutoChunk));
+}
+
+// Points a segment: whole chunks, at most `most` points on each process.
+// With several processes a segment holds as many whole groups of chunks for
+// each as one process's segment would, so that every thread of every
+// process has groups to walk (2^31 points make 512 groups, too few for a
+// cluster's thousands of threads), while no process counts more than `most`
+// points in it: each gets exactly its share of the groups.
+long long SegmentLength(long long most, long long length, int groupChunks, int ranks)
+{
+    const long long one = std::max(1LL, most / length) * length;
+    const long long groups = one / (length * groupChunks);
+    return std::max(one, groups * length * groupChunks * ranks);
 }
 
 // Steps every lane of `lanes` by its own count; lanes[l] counts from its
@@ -103,6 +117,90 @@ void Rewalk(const WalkSetup& s, ChunkRecord& c, const ChainState& truth, Sink& s
     WalkLanes<1, true, false>(s, &right, steps, &c.skip, sink);
     c.entry = truth;
     c.exit = right;
+}
+
+// Follows chunk c's true path from `truth` without counting: its points
+// were counted by another process, which walks it again itself.
+void Follow(const WalkSetup& s, ChunkRecord& c, const ChainState& truth)
+{
+    ChainState right = truth;
+    HitCounter none{nullptr};
+    WalkLanes<1, false, false>(s, &right, c.end - c.first, &c.skip, none);
+    c.entry = truth;
+    c.exit = right;
+}
+
+// The process that walks chunk group g of a segment.
+int RankOfGroup(int group, int ranks)
+{
+    return group % ranks;
+}
+
+// A chunk's guessed start and end as they travel between processes.
+constexpr std::size_t kStateBytes = 2 * sizeof(double) + sizeof(std::uint32_t);
+constexpr std::size_t kChunkBytes = 2 * kStateBytes;
+
+std::byte* PackState(std::byte* out, const ChainState& c)
+{
+    std::memcpy(out, &c.x, sizeof c.x);
+    std::memcpy(out + 8, &c.y, sizeof c.y);
+    std::memcpy(out + 16, &c.seed, sizeof c.seed);
+    return out + kStateBytes;
+}
+
+const std::byte* UnpackState(const std::byte* in, ChainState& c)
+{
+    std::memcpy(&c.x, in, sizeof c.x);
+    std::memcpy(&c.y, in + 8, sizeof c.y);
+    std::memcpy(&c.seed, in + 16, sizeof c.seed);
+    return in + kStateBytes;
+}
+
+// Chunks [first, last) of group g.
+std::pair<std::size_t, std::size_t> GroupChunks(int g, int groupChunks, std::size_t nchunks)
+{
+    const std::size_t first = static_cast<std::size_t>(g) * static_cast<std::size_t>(groupChunks);
+    return {first, std::min(nchunks, first + static_cast<std::size_t>(groupChunks))};
+}
+
+// After every process walked its groups: every chunk's entry and exit on
+// every process, each as the process that walked it found them. Each
+// process's part starts with one byte, whether it finished its groups.
+// Returns whether every process did.
+bool ShareChunks(WalkPeers& peers, std::vector<ChunkRecord>& chunks, int groupChunks, bool finished)
+{
+    const int ranks = peers.Count();
+    const int ngroups = static_cast<int>((chunks.size() + groupChunks - 1) / groupChunks);
+    std::vector<int> sizes(static_cast<std::size_t>(ranks), 1);
+    for (int g = 0; g < ngroups; ++g) {
+        const auto [first, last] = GroupChunks(g, groupChunks, chunks.size());
+        sizes[static_cast<std::size_t>(RankOfGroup(g, ranks))] += static_cast<int>((last - first) * kChunkBytes);
+    }
+    std::vector<std::byte> mine(static_cast<std::size_t>(sizes[static_cast<std::size_t>(peers.Rank())]));
+    std::byte* out = mine.data();
+    *out++ = std::byte{finished ? std::uint8_t{1} : std::uint8_t{0}};
+    for (int g = peers.Rank(); g < ngroups; g += ranks) {
+        const auto [first, last] = GroupChunks(g, groupChunks, chunks.size());
+        for (std::size_t c = first; c < last; ++c)
+            out = PackState(PackState(out, chunks[c].entry), chunks[c].exit);
+    }
+    std::size_t total = 0;
+    for (int size : sizes)
+        total += static_cast<std::size_t>(size);
+    std::vector<std::byte> all(total);
+    peers.Gather(mine, sizes, all);
+
+    bool everyone = true;
+    const std::byte* in = all.data();
+    for (int r = 0; r < ranks; ++r) {
+        everyone = everyone && *in++ == std::byte{1};
+        for (int g = r; g < ngroups; g += ranks) {
+            const auto [first, last] = GroupChunks(g, groupChunks, chunks.size());
+            for (std::size_t c = first; c < last; ++c)
+                in = UnpackState(UnpackState(in, chunks[c].entry), chunks[c].exit);
+        }
+    }
+    return everyone;
 }
 
 // Lays out the chunks of points pos+1 .. end; `truth` is the chain's state
@@ -180,7 +278,7 @@ void HitAccumulator::Fold(bool firstSegment)
 template <class Accumulator>
 bool RunChunkedWalk(const WalkSetup& s, Generator& gen, long long n, const WalkOptions& options,
                     const WalkControl& control, Accumulator& acc, std::vector<ChunkRecord>& chunks,
-                    WalkStats& stats)
+                    WalkStats& stats, const WalkSharing& sharing)
 {
     assert(s.nmaps >= 1 && n >= 1 && "RunChunkedWalk: a walk needs maps and points");
     assert(options.chunkPoints >= 0 && options.chunkPoints <= (1LL << 30) && options.warmup >= 0 &&
@@ -188,32 +286,36 @@ bool RunChunkedWalk(const WalkSetup& s, Generator& gen, long long n, const WalkO
            "RunChunkedWalk: WalkOptions out of range");
     const int cores = options.threads > 0 ? options.threads
                                           : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int ranks = sharing.peers ? sharing.peers->Count() : 1;
+    const int rank = sharing.peers ? sharing.peers->Rank() : 0;
     const bool vector = options.vector && VectorWalkAvailable(s);
-    const long long length = ChunkLength(n, cores, vector, options);
-    const long long perSegment = std::max(1LL, options.segmentPoints / length) * length;
+    // Chunks for the threads of every process, so that each gets a few groups.
+    const long long length = ChunkLength(n, cores * ranks, vector, options);
     const int groupChunks = vector ? kGroupLanes : 1;
+    const long long perSegment = SegmentLength(options.segmentPoints, length, groupChunks, ranks);
     auto cancelled = [&] { return control.cancel && control.cancel->load(std::memory_order_relaxed); };
 
     stats = {};
     stats.vector = vector;
-    ChainState truth{0.0, 0.0, gen.seed};
-    for (long long pos = 0; pos < n;) {
+    const bool resumed = sharing.from.done > 0;
+    ChainState truth = resumed ? sharing.from.state : ChainState{0.0, 0.0, gen.seed};
+    for (long long pos = resumed ? sharing.from.done : 0; pos < n;) {
         const long long end = std::min(n, pos + perSegment);
         PlanSegment(chunks, pos, end, length, options.warmup, truth, gen.seed);
         const int ngroups = static_cast<int>((chunks.size() + groupChunks - 1) / groupChunks);
-        const int threads = std::min(cores, ngroups);
+        // This process's groups: rank, rank + ranks, ...
+        const int mine = ngroups > rank ? (ngroups - rank + ranks - 1) / ranks : 0;
+        const int threads = std::max(1, std::min(cores, mine));
         acc.Prepare(threads, pos == 0);
 
         std::atomic<int> next{0};
         auto work = [&](int owner) {
             typename Accumulator::Sink sink = acc.SinkFor(owner);
-            for (int g; !cancelled() && (g = next.fetch_add(1)) < ngroups;) {
-                const std::size_t at = static_cast<std::size_t>(g) * static_cast<std::size_t>(groupChunks);
-                const int count = static_cast<int>(
-                    std::min<std::size_t>(static_cast<std::size_t>(groupChunks), chunks.size() - at));
-                WalkChunks(s, vector, &chunks[at], count, owner, sink);
+            for (int i; !cancelled() && (i = next.fetch_add(1)) < mine;) {
+                const auto [first, last] = GroupChunks(rank + i * ranks, groupChunks, chunks.size());
+                WalkChunks(s, vector, &chunks[first], static_cast<int>(last - first), owner, sink);
                 if (control.done)
-                    control.done->fetch_add(chunks[at + count - 1].end - chunks[at].first);
+                    control.done->fetch_add((chunks[last - 1].end - chunks[first].first) * ranks);
             }
         };
         std::vector<std::thread> helpers;
@@ -228,16 +330,23 @@ bool RunChunkedWalk(const WalkSetup& s, Generator& gen, long long n, const WalkO
         for (std::thread& t : helpers)
             t.join();
         stats.threads = std::max(stats.threads, 1 + static_cast<int>(helpers.size()));
-        if (cancelled())
+        const bool finished = !cancelled();
+        if (!(sharing.peers ? ShareChunks(*sharing.peers, chunks, groupChunks, finished) : finished))
             return false;
 
         for (std::size_t c = 0; c < chunks.size(); ++c) {
             ChunkRecord& chunk = chunks[c];
             if (!chunk.entry.SameAs(truth)) {
-                if (cancelled())
+                // Processes stop together, at the exchange, never between
+                // two of its collective steps.
+                if (!sharing.peers && cancelled())
                     return false;
-                typename Accumulator::Sink sink = acc.SinkFor(chunk.owner);
-                Rewalk(s, chunk, truth, sink);
+                if (RankOfGroup(static_cast<int>(c) / groupChunks, ranks) == rank) {
+                    typename Accumulator::Sink sink = acc.SinkFor(chunk.owner);
+                    Rewalk(s, chunk, truth, sink);
+                } else {
+                    Follow(s, chunk, truth);
+                }
                 ++stats.rewalked;
             }
             truth = chunk.exit;
@@ -245,6 +354,8 @@ bool RunChunkedWalk(const WalkSetup& s, Generator& gen, long long n, const WalkO
         stats.chunks += static_cast<long long>(chunks.size());
         acc.Fold(pos == 0);
         pos = end;
+        if (sharing.segmentDone && pos < n)
+            sharing.segmentDone({pos, truth});
     }
     gen.seed = truth.seed;
     return true;
@@ -252,10 +363,10 @@ bool RunChunkedWalk(const WalkSetup& s, Generator& gen, long long n, const WalkO
 
 template bool RunChunkedWalk<HitAccumulator>(const WalkSetup&, Generator&, long long, const WalkOptions&,
                                              const WalkControl&, HitAccumulator&, std::vector<ChunkRecord>&,
-                                             WalkStats&);
+                                             WalkStats&, const WalkSharing&);
 template bool RunChunkedWalk<MapPlaneAccumulator>(const WalkSetup&, Generator&, long long, const WalkOptions&,
                                                   const WalkControl&, MapPlaneAccumulator&,
-                                                  std::vector<ChunkRecord>&, WalkStats&);
+                                                  std::vector<ChunkRecord>&, WalkStats&, const WalkSharing&);
 template bool RunChunkedWalk<ColourAccumulator>(const WalkSetup&, Generator&, long long, const WalkOptions&,
                                                 const WalkControl&, ColourAccumulator&, std::vector<ChunkRecord>&,
-                                                WalkStats&);
+                                                WalkStats&, const WalkSharing&);

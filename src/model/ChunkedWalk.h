@@ -22,9 +22,20 @@
 // So the counts, and the generator's state after the walk, are the single
 // chain's for every set, contracting or not; only the time differs.
 //
+// Several processes can walk one walk together (WalkControl::peers): the
+// chunk groups of a segment are dealt out in turn, group g to process
+// g mod P, and each process walks its own groups with its own threads. The
+// processes then exchange every chunk's guessed start and end, and each
+// checks them in order as above: a wrong chunk is walked again by the
+// process that counted it, while the others follow its true path without
+// counting, so every process knows every chunk's true end. The counts of
+// all processes together are then the single chain's.
+//
 // Counts stay exact: a thread's 32-bit counts could wrap past 2^32 − 1, so
 // the walk runs in segments of fewer than 2^31 points and folds each
-// segment's counts into the total, which saturates at 2^32 − 1.
+// segment's counts into the total, which saturates at 2^32 − 1. (With P
+// processes a segment is up to P times longer, each process counting fewer
+// than 2^31 of its points.)
 //
 // Accumulation is a policy (see WalkChain.h for the sink of one thread):
 // HitAccumulator below keeps the grey walk's counts. Another accumulation
@@ -34,9 +45,12 @@
 
 #include "Generator.h"
 #include "WalkChain.h"
+#include "WalkJournal.h"
+#include "WalkPeers.h"
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -53,7 +67,24 @@ struct WalkOptions {
 // Lets another thread stop a walk and follow it. Both may be null.
 struct WalkControl {
     const std::atomic<bool>* cancel = nullptr; // once true, the walk stops within a chunk group
-    std::atomic<long long>* done = nullptr;    // raised as groups of chunks finish, up to N
+    // Raised as groups of chunks finish, up to N. With peers it counts this
+    // process's points times the number of processes: an estimate, as the
+    // others walk about as many.
+    std::atomic<long long>* done = nullptr;
+};
+
+// Lets other processes share a walk, and a saved walk go on. Every member
+// may be left empty.
+struct WalkSharing {
+    // The other processes of this walk; with peers a cancel on any process
+    // stops every process at the end of the segment.
+    WalkPeers* peers = nullptr;
+    // Where to go on from: the accumulator's total already holds points
+    // 1 .. from.done (on one process of several); done 0 starts afresh.
+    WalkPosition from;
+    // Called after every segment but the last, once its counts are folded
+    // into the total (on every process, with peers).
+    std::function<void(const WalkPosition&)> segmentDone;
 };
 
 // What the last walk did, for tests and benchmarks.
@@ -101,11 +132,15 @@ struct ChunkRecord {
 };
 
 // Walks points 1 .. n (n ≥ 1) from (0, 0) and gen's seed through
-// accumulator `acc`. Returns false when cancelled: gen is then unchanged and
-// what the accumulator holds is meaningless. Otherwise gen has advanced by n
-// draws, exactly as the single chain leaves it.
-// REQUIRES: s.nmaps ≥ 1; `chunks` is scratch kept by the caller.
+// accumulator `acc` (from sharing.from when it is set: points from.done+1
+// .. n from its state). Returns false when cancelled: gen is then unchanged
+// and what the accumulator holds is meaningless. Otherwise gen has advanced
+// by n draws, exactly as the single chain leaves it; with peers, the sum of
+// every process's total is the single chain's counts.
+// REQUIRES: s.nmaps ≥ 1; `chunks` is scratch kept by the caller;
+// 0 ≤ sharing.from.done ≤ n; with peers, every process passes the same
+// setup, seed, n and options except threads.
 template <class Accumulator>
 bool RunChunkedWalk(const WalkSetup& s, Generator& gen, long long n, const WalkOptions& options,
                     const WalkControl& control, Accumulator& acc, std::vector<ChunkRecord>& chunks,
-                    WalkStats& stats);
+                    WalkStats& stats, const WalkSharing& sharing = {});

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cassert>
 #include <cstddef>
+#include <cstring>
 #include <thread>
 
 namespace {
@@ -16,6 +17,36 @@ int HardwareThreads()
 {
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
+
+// The walk's maps and their probabilities, frames[1 ..] of a model whose
+// probabilities are computed.
+void ReadMaps(const Model& model, int nmaps, std::vector<double>& probs, std::vector<WalkMap>& maps)
+{
+    probs.resize(static_cast<std::size_t>(nmaps));
+    maps.resize(static_cast<std::size_t>(nmaps));
+    for (int k = 0; k < nmaps; ++k) {
+        const TFrame& f = model.frames[k + 1];
+        probs[k] = f.prob;
+        maps[k] = {f.map[0][0], f.map[0][1], f.map[0][2], f.map[1][0], f.map[1][1], f.map[1][2]};
+    }
+}
+
+// 64-bit FNV-1a, fed value by value.
+class Fingerprint {
+public:
+    template <class T>
+    void Add(const T& value)
+    {
+        unsigned char bytes[sizeof(T)];
+        std::memcpy(bytes, &value, sizeof(T));
+        for (unsigned char b : bytes)
+            hash_ = (hash_ ^ b) * 0x100000001b3ULL;
+    }
+    std::uint64_t Value() const { return hash_; }
+
+private:
+    std::uint64_t hash_ = 0xcbf29ce484222325ULL;
+};
 
 } // namespace
 
@@ -68,13 +99,7 @@ long long RandomWalk::Run(Model& model, Generator& gen, long long npoints, const
     if (nmaps < 1)
         return n; // nothing to choose from: the picture stays black
 
-    probs_.resize(static_cast<std::size_t>(nmaps));
-    maps_.resize(static_cast<std::size_t>(nmaps));
-    for (int k = 0; k < nmaps; ++k) {
-        const TFrame& f = model.frames[k + 1];
-        probs_[k] = f.prob;
-        maps_[k] = {f.map[0][0], f.map[0][1], f.map[0][2], f.map[1][0], f.map[1][1], f.map[1][2]};
-    }
+    ReadMaps(model, nmaps, probs_, maps_);
     chooser_.Build(probs_);
     WalkSetup setup;
     setup.chooser = chooser_.View();
@@ -85,6 +110,8 @@ long long RandomWalk::Run(Model& model, Generator& gen, long long npoints, const
     WalkOptions options = options_;
     const int wanted = options.threads > 0 ? options.threads : HardwareThreads();
     options.threads = WalkThreadsThatFit(resolution_, look_, nmaps, wanted);
+    WalkSharing shared;
+    shared.peers = peers_;
     bool done = false;
     if (look_.colour == WalkColour::Frames) {
         mapColours_.resize(static_cast<std::size_t>(nmaps) * kColourWords);
@@ -97,18 +124,67 @@ long long RandomWalk::Run(Model& model, Generator& gen, long long npoints, const
             m[2] = (c >> 8) & 255u;
             m[3] = (c >> 16) & 255u;
         }
+        JoinJournal(shared, WalkIdentity(model, resolution_, look_, gen.seed, n));
         if (nmaps <= kMaxPlaneMaps) {
             planeAccumulator_.Attach(&mapCounts_, setup.res * setup.res + 1);
-            done = RunChunkedWalk(setup, gen, n, options, control, planeAccumulator_, chunks_, stats_);
+            done = RunChunkedWalk(setup, gen, n, options, control, planeAccumulator_, chunks_, stats_, shared);
         } else {
             colourAccumulator_.Attach(&colourSums_, mapColours_.data());
-            done = RunChunkedWalk(setup, gen, n, options, control, colourAccumulator_, chunks_, stats_);
+            done = RunChunkedWalk(setup, gen, n, options, control, colourAccumulator_, chunks_, stats_, shared);
         }
     } else {
+        JoinJournal(shared, WalkIdentity(model, resolution_, look_, gen.seed, n));
         accumulator_.Attach(&hits_);
-        done = RunChunkedWalk(setup, gen, n, options, control, accumulator_, chunks_, stats_);
+        done = RunChunkedWalk(setup, gen, n, options, control, accumulator_, chunks_, stats_, shared);
+    }
+    if (done && peers_) {
+        const WalkTotals totals = Totals();
+        peers_->SumOntoFirst(totals.counts);
+        peers_->SumOntoFirst(totals.sums);
     }
     return done ? n : 0;
+}
+
+void RandomWalk::JoinJournal(WalkSharing& sharing, std::uint64_t identity)
+{
+    if (!journal_)
+        return;
+    sharing.from = journal_->Resume(identity, Totals());
+    sharing.segmentDone = [this](const WalkPosition& at) { journal_->Record(at, Totals()); };
+}
+
+WalkTotals RandomWalk::Totals()
+{
+    if (look_.colour != WalkColour::Frames)
+        return {hits_, {}};
+    if (nmaps_ > kMaxPlaneMaps)
+        return {{}, colourSums_};
+    return {mapCounts_, {}};
+}
+
+std::uint64_t WalkIdentity(const Model& model, int resolution, const WalkLook& look, std::uint32_t seed,
+                           long long npoints)
+{
+    Model walked = model;
+    ComputeWalkProbs(walked);
+    const int nmaps = std::max(walked.nframes - 1, 0);
+    std::vector<double> probs;
+    std::vector<WalkMap> maps;
+    ReadMaps(walked, nmaps, probs, maps);
+    Fingerprint f;
+    f.Add(std::uint32_t{1}); // the layout of what follows
+    f.Add(resolution * look.supersample);
+    f.Add(look.colour == WalkColour::Frames);
+    f.Add(nmaps);
+    for (int k = 0; k < nmaps; ++k) {
+        f.Add(maps[k]);
+        f.Add(probs[k]);
+        if (look.colour == WalkColour::Frames)
+            f.Add(RGBToColor(walked.frames[k + 1].col));
+    }
+    f.Add(std::max(npoints, 1LL));
+    f.Add(seed);
+    return f.Value();
 }
 
 std::uint32_t RandomWalk::ToGrey(int white)

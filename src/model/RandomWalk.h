@@ -20,6 +20,12 @@
 // at S times it; frame colours keep colour sums instead of counts. The walk's
 // threads are as many as WalkOptions ask for and the memory bound allows.
 //
+// Shared and saved walks: with peers (WalkPeers.h) this process walks its
+// part of the walk and the totals of every process are summed onto process
+// 0 at the end, where the picture is made; with a journal (WalkJournal.h)
+// the walk saves where it stands between segments and goes on from a saved
+// position.
+//
 // The scratch (counts and picture) belongs to the object and is kept from one
 // walk to the next, so a walk allocates nothing once the object has run a
 // walk of as many maps with as many threads in the same look; a walk never
@@ -63,6 +69,11 @@ public:
     long long Run(Model& model, Generator& gen, long long npoints, const WalkControl& control = {});
 
     void SetOptions(const WalkOptions& options) { options_ = options; }
+    // The processes of the next walks, or null (the default) to walk alone;
+    // after a shared walk only process 0's counts and picture mean anything.
+    // The journal of the next walks, or null. Both are kept by the caller.
+    void SetPeers(WalkPeers* peers) { peers_ = peers; }
+    void SetJournal(WalkJournal* journal) { journal_ = journal; }
     const WalkOptions& Options() const { return options_; }
     const WalkStats& LastStats() const { return stats_; }
 
@@ -101,6 +112,10 @@ public:
     std::span<const std::uint8_t> Pixels() const { return pix_; }
 
 private:
+    // The totals of the walk's look, as a journal and the peers see them.
+    WalkTotals Totals();
+    // Before a walk with a journal: where to start, and its saves.
+    void JoinJournal(WalkSharing& sharing, std::uint64_t identity);
     // Sizes the frame colours' sums for a set of `nmaps` maps.
     void PrepareColourSums(int nmaps);
 
@@ -120,8 +135,18 @@ private:
     std::vector<WalkMap> maps_;
     MapChooser chooser_;
     WalkOptions options_;
+    WalkPeers* peers_ = nullptr;
+    WalkJournal* journal_ = nullptr;
     WalkStats stats_;
     HitAccumulator accumulator_;
     std::vector<ChunkRecord> chunks_;
 };
+
+// A fingerprint of everything a walk's totals depend on: the maps and their
+// probabilities (from `model` as Run computes them), the colours in frame
+// colours, the resolution the walk counts at and its form, N = max(npoints,
+// 1) and the generator's seed before the walk. Two walks with the same
+// identity make the same totals, so a saved walk goes on only into its own.
+std::uint64_t WalkIdentity(const Model& model, int resolution, const WalkLook& look, std::uint32_t seed,
+                           long long npoints);
 

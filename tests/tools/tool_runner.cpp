@@ -2,20 +2,35 @@
 
 #include <QFile>
 #include <QImage>
+#include <QElapsedTimer>
 #include <QProcess>
+
+#include <csignal>
+#include <sys/types.h>
 
 #include <cstring>
 
 ToolRun RunTool(const QStringList& arguments, const QString& workingDir)
 {
-    QProcess process;
+    return RunProgram(QStringLiteral(IFS_RENDER_PATH), arguments, workingDir);
+}
+
+namespace {
+
+void Prepare(QProcess& process, const QString& workingDir, const QStringList& environment)
+{
     process.setWorkingDirectory(workingDir);
     // As on a machine with no display: the tool must not look for one.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    for (const QString& setting : environment)
+        env.insert(setting.section(QLatin1Char('='), 0, 0), setting.section(QLatin1Char('='), 1));
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(IFS_RENDER_PATH), arguments);
+}
+
+ToolRun Finish(QProcess& process)
+{
     ToolRun run;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit) {
         process.kill();
@@ -26,6 +41,35 @@ ToolRun RunTool(const QStringList& arguments, const QString& workingDir)
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+} // namespace
+
+ToolRun RunProgram(const QString& program, const QStringList& arguments, const QString& workingDir,
+                   const QStringList& environment)
+{
+    QProcess process;
+    Prepare(process, workingDir, environment);
+    process.start(program, arguments);
+    return Finish(process);
+}
+
+ToolRun RunAndStop(const QString& program, const QStringList& arguments, const QString& workingDir,
+                   const QStringList& environment, const std::function<bool()>& ready, bool* stopped)
+{
+    QProcess process;
+    Prepare(process, workingDir, environment);
+    process.start(program, arguments);
+    *stopped = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!process.waitForFinished(5) && process.state() == QProcess::Running && clock.elapsed() < 60000) {
+        if (ready()) {
+            *stopped = ::kill(static_cast<pid_t>(process.processId()), SIGTERM) == 0;
+            break;
+        }
+    }
+    return Finish(process);
 }
 
 Rgb LoadRgb(const QString& path)

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,17 @@ struct ToolRun {
 // Runs ifs-render with `arguments` in `workingDir`; a run that does not end
 // within a minute counts as a crash (exit code -1).
 ToolRun RunTool(const QStringList& arguments, const QString& workingDir);
+
+// The same for any program, with `environment` (NAME=value) added to the
+// display-less environment.
+ToolRun RunProgram(const QString& program, const QStringList& arguments, const QString& workingDir,
+                   const QStringList& environment = {});
+
+// Starts `program`, sends it SIGTERM as soon as `ready()` holds (polled
+// every few milliseconds), and returns how it ended; `stopped` tells whether
+// the signal was sent before the program ended by itself.
+ToolRun RunAndStop(const QString& program, const QStringList& arguments, const QString& workingDir,
+                   const QStringList& environment, const std::function<bool()>& ready, bool* stopped);
 
 // A picture file as RGB bytes, the bottom row first (as GL and the walk hold
 // them); size 0 when the file is not a square picture.
