@@ -38,12 +38,13 @@
 // than 2^31 of its points.)
 //
 // Accumulation is a policy (see WalkChain.h for the sink of one thread):
-// HitAccumulator below keeps the grey walk's counts. Another accumulation
+// HitAccumulator (HitAccumulator.h) keeps the grey walk's counts. Another accumulation
 // supplies the same four members and an explicit instantiation of
 // RunChunkedWalk at the end of ChunkedWalk.cpp.
 #pragma once
 
 #include "Generator.h"
+#include "HitAccumulator.h"
 #include "WalkChain.h"
 #include "WalkJournal.h"
 #include "WalkPeers.h"
@@ -93,31 +94,6 @@ struct WalkStats {
     long long rewalked = 0; // chunks whose guessed start was wrong
     int threads = 0;        // threads that walked (the caller's included)
     bool vector = false;    // whether the AVX-512 lanes ran
-};
-
-// total[i] := min(total[i] + part[i], 2^32 − 1).
-void AddSaturating(std::span<std::uint32_t> total, std::span<const std::uint32_t> part);
-
-// The grey walk's counts: `total` (R·R + 1 entries, the last the discard
-// slot) is the saturating result; threads other than the first count into
-// scratch buffers owned by the accumulator and kept from walk to walk.
-class HitAccumulator {
-public:
-    using Sink = HitCounter;
-
-    // The total to count into, before each walk. REQUIRES: all zero.
-    void Attach(std::vector<std::uint32_t>* total) { total_ = total; }
-
-    // Before each segment: zeroed counts for `threads` sinks.
-    void Prepare(int threads, bool firstSegment);
-    Sink SinkFor(int thread) { return {buffers_[static_cast<std::size_t>(thread)]}; }
-    // After each segment: its counts (fewer than 2^32 points) into the total.
-    void Fold(bool firstSegment);
-
-private:
-    std::vector<std::uint32_t>* total_ = nullptr;
-    std::vector<std::vector<std::uint32_t>> scratch_;
-    std::vector<std::uint32_t*> buffers_;
 };
 
 // One chunk: points first+1 .. end.

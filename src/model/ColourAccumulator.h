@@ -20,7 +20,7 @@
 // each segment.
 #pragma once
 
-#include "ChunkedWalk.h"
+#include "HitAccumulator.h"
 
 #include <cstdint>
 #include <span>
