@@ -152,9 +152,10 @@ TEST(IfsRenderOutputs, AStoppedRunLeavesEveryFileAsItWas)
         int exitCode;
         const char* message;
     } cases[] = {
-        {"Ctrl+C in a series", SIGINT, {"--animation", "100000", "--size", "16", "-o", "fr.png"}, 130,
+        // --quiet: a slow build (the sanitizers) would also say the run takes over an hour.
+        {"Ctrl+C in a series", SIGINT, {"--animation", "100000", "--size", "16", "--quiet", "-o", "fr.png"}, 130,
          "interrupted (Ctrl+C): no file was written"},
-        {"SIGTERM in a video", SIGTERM, {"--animation", "100000", "--size", "16", "-o", "fr.gif"}, 143,
+        {"SIGTERM in a video", SIGTERM, {"--animation", "100000", "--size", "16", "--quiet", "-o", "fr.gif"}, 143,
          "stopped by SIGTERM: no file was written"},
     };
     for (const auto& c : cases) {
