@@ -61,13 +61,24 @@ void CheckEntry(const IfsEntry& e, long long lines)
     Require(std::fabs(sum - 1.0) < 1e-9, "weights that do not sum to 1");
 }
 
+// The lines of the text as a reader of .ifs files counts them: LF, CR LF and
+// a lone CR (old Mac files) each end one.
+long long LineCount(std::string_view bytes)
+{
+    long long lines = 1;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (bytes[i] == '\r' || (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')))
+            ++lines;
+    return lines;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const IfsReadResult r = ReadIfs(bytes);
-    const long long lines = std::count(bytes.begin(), bytes.end(), '\n') + 1;
+    const long long lines = LineCount(bytes);
 
     if (!r) {
         Require(r.entries.empty(), "a refused file with entries");
