@@ -396,6 +396,11 @@ IfsMap IfsMapFromMatrix(const Matrix& m, double p)
 
 std::string IfsEntryName(std::string_view wanted)
 {
+    // A written entry starts its file, where the reader takes a leading byte
+    // order mark for the file's own and drops it: a name that starts with one
+    // (an entry after a stray mark inside a file) would come back renamed.
+    while (wanted.substr(0, kByteOrderMark.size()) == kByteOrderMark)
+        wanted.remove_prefix(kByteOrderMark.size());
     std::string name;
     for (char c : wanted) {
         const auto u = static_cast<unsigned char>(c);

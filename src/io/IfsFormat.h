@@ -80,7 +80,8 @@ IfsMap IfsMapFromMatrix(const Matrix& m, double p);
 
 // A name the reader takes back as one name: the characters that end a name
 // or break the format (blanks, control characters, "(", ";", "{", "}", ",")
-// become "_"; an empty name becomes "ifs".
+// become "_"; leading UTF-8 byte order marks are dropped; an empty name
+// becomes "ifs".
 std::string IfsEntryName(std::string_view wanted);
 
 // One entry, LF line ends, every number with 15 significant digits in the

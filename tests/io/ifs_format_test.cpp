@@ -236,4 +236,26 @@ TEST(IfsWriter, WrittenEntryReadsBackTheSameMaps)
     EXPECT_EQ(IfsEntryName(""), "ifs");
 }
 
+// A byte order mark inside a file starts the next entry's name; written
+// first in a file of its own, the reader would drop it as the file's mark.
+TEST(IfsFormat, NameAfterAStrayByteOrderMarkReadsBackUnchanged)
+{
+    const std::string text = "first { 0.5 0 0 0.5 0 0 1 }\n\xEF\xBB\xBF\r\n{ 0.5 0 0 0.5 1 0 1 }\n"
+                             "\xEF\xBB\xBF\xEF\xBB\xBFleaf { 0.5 0 0 0.5 0 1 1 }\n";
+    const IfsReadResult r = ReadIfs(text);
+    ASSERT_TRUE(r) << r.error->Message();
+    ASSERT_EQ(r.entries.size(), 3u);
+    for (const auto& [entry, expected] : {std::pair{1, "ifs"}, {2, "leaf"}}) {
+        SCOPED_TRACE(expected);
+        const IfsEntry& e = r.entries[static_cast<std::size_t>(entry)];
+        ASSERT_FALSE(e.problem) << e.problem->Message();
+        const std::string name = IfsEntryName(e.name);
+        EXPECT_EQ(name, expected);
+        const IfsReadResult back = ReadIfs(WriteIfsEntry(name, e.maps));
+        ASSERT_TRUE(back) << back.error->Message();
+        ASSERT_EQ(back.entries.size(), 1u);
+        EXPECT_EQ(back.entries[0].name, name);
+    }
+}
+
 } // namespace
