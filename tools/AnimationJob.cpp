@@ -33,10 +33,19 @@ QString RenderAnimation(const RenderOptions& options, Model& model, Generator& g
     model.rotanim = rotate;
     ImageRenderer renderer;
     RandomWalk walk(settings.size);
-    std::function<void()> redraw;
+    SceneRedraw how;
+    how.method = options.method;
+    how.renderer = &renderer;
+    how.walk = [&] {
+        walk.Run(model, gen, options.points, {&StopFlag(), nullptr});
+        return &walk;
+    };
+    how.white = options.white;
+    how.classicGrey = true; // frames in the classic grey, whatever the set's walk look
+    how.clearFirst = true;
+    const std::function<void()> redraw = [&] { RedrawScene(model, settings, how); };
     if (options.method == RenderMethod::Image) {
         RefillPicture(RefillKind::Refill, model, settings);
-        redraw = [&] { renderer.Redraw(model, settings); };
         ProgressLine warmUp("step", options.steps, StderrIsTerminal(), options.quiet);
         for (int i = 0; i < options.steps && !StopRequested(); ++i) {
             redraw();
@@ -48,15 +57,7 @@ QString RenderAnimation(const RenderOptions& options, Model& model, Generator& g
         if (options.steps == 0 && model.showframes)
             DrawFrameOutlines(model, settings.PixelScale());
     } else {
-        if (settings.style == 1)
-            JuliaProjection();
-        redraw = [&] {
-            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
-            walk.Run(model, gen, options.points, {&StopFlag(), nullptr});
-            walk.ToGrey(options.white);
-            DrawWalkPicture(model, walk.Pixels(), walk.Resolution());
-        };
+        StyleProjection(settings.style);
         redraw();
     }
 

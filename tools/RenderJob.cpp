@@ -68,7 +68,7 @@ RenderSettings DrawingSettings(const SetupControls& controls, Model& model, bool
 // picture of nothing.
 QString CheckMethodDrawsStyle(const RenderOptions& options, int style)
 {
-    if (options.method != RenderMethod::Image || style == 0)
+    if (options.method != RenderMethod::Image || ImageBasedDraws(style))
         return {};
     const QString name = StyleName(style);
     const QString which = name.isEmpty() ? QStringLiteral("display style %1, which selects no style").arg(style)
@@ -86,9 +86,12 @@ void DrawImageBased(const RenderOptions& options, Model& model, const RenderSett
     RefillPicture(RefillKind::Refill, model, settings);
     ImageRenderer renderer;
     LitRegion lit(settings.size);
+    SceneRedraw step;
+    step.renderer = &renderer;
+    step.clip = &lit;
     ProgressLine progress("step", options.steps, StderrIsTerminal(), options.quiet);
     for (int i = 0; i < options.steps && !StopRequested(); ++i) {
-        renderer.StepClipped(model, settings, lit);
+        RedrawScene(model, settings, step);
         if (progress.Due(i + 1)) {
             glFinish(); // the time of the steps drawn, not of the steps queued
             progress.Show(i + 1);
@@ -107,12 +110,8 @@ void DrawWalk(const RenderOptions& options, Model& model, Generator& gen, const 
               RenderShare* share, Checkpoint* checkpoint)
 {
     const bool leads = !share || share->Leads();
-    if (leads && settings.style == 1)
-        JuliaProjection();
-    if (leads) {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
+    if (leads)
+        StyleProjection(settings.style);
     RandomWalk walk(settings.size);
     WalkOptions walkOptions;
     walkOptions.threads = options.threads;
@@ -126,11 +125,21 @@ void DrawWalk(const RenderOptions& options, Model& model, Generator& gen, const 
     // ----
     walk.SetOptions(walkOptions);
     walk.SetLook(model.walklook);
-    WalkWithProgress(walk, model, gen, options.points, leads && !options.quiet && StderrIsTerminal(), &StopFlag());
-    if (!leads)
+    const auto walkOnce = [&]() -> RandomWalk* {
+        WalkWithProgress(walk, model, gen, options.points, leads && !options.quiet && StderrIsTerminal(),
+                         &StopFlag());
+        return &walk;
+    };
+    if (!leads) {
+        walkOnce();
         return;
-    walk.ToPicture(options.white);
-    DrawWalkPicture(model, walk.Pixels(), walk.Resolution());
+    }
+    SceneRedraw redraw;
+    redraw.method = RenderMethod::Walk;
+    redraw.walk = walkOnce;
+    redraw.white = options.white;
+    redraw.clearFirst = true;
+    RedrawScene(model, settings, redraw);
     ReleaseWalkPicture();
 }
 

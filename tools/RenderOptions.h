@@ -23,13 +23,13 @@
 #pragma once
 
 #include "model/WalkLook.h"
+#include "render/SceneRedraw.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
-enum class RenderMethod { Image, Walk };
 
 constexpr int kMinPictureSize = 16;
 constexpr int kMaxSteps = 1000000;

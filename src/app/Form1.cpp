@@ -1,5 +1,8 @@
 #include "app/Form1.h"
 
+#include "app/AnimationLoop.h"
+#include "app/FrameEditTool.h"
+
 #include "app/ColorSwatch.h"
 #include "app/IfsMenu.h"
 #include "app/Splash.h"
@@ -102,9 +105,8 @@ TForm1::TForm1(Dialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs
     clock_.start();
     fps_.Restart(clock_.nsecsElapsed());
 
-    Timer1 = Named(new QTimer(this), "Timer1");
-    Timer1->setInterval(1);
-    Timer1->setTimerType(Qt::PreciseTimer);
+    animation = new AnimationLoop(this);
+    Timer1 = animation->Timer();
     MakeFileCommands();
 
     BuildWindow();

@@ -1,17 +1,20 @@
-// TForm1: the main window. It owns the program's state (one Model, one
-// Generator), the OpenGL panel GLPanel1, every control, the animation timer
-// Timer1 and the splash, and runs the redraw cycle.
+// TForm1: the main window. It holds the document being edited and the
+// program's one Generator, builds the OpenGL panel GLPanel1, every control
+// and the splash, and wires them to the controllers that do the work
+// (docs/ARCHITECTURE.md): FileCommands, IfsMenu, ExportCommands,
+// FrameEditTool, AnimationLoop (the timer Timer1), WalkRunner.
 //
 // How the class is organised (one file per concern):
 //   Form1.cpp           building the window: the controls of the run group,
 //                       each page, the menu; FormCreate; the binding helpers.
 //   Form1Redraw.cpp     the redraw cycle: GLPanel1GLInit, the dispatcher
 //                       GLPanel1Redraw, RedrawSequence, UpdateFrameRate, the
-//                       timer, "Step", "Animate", the "File" menu, "About...".
+//                       forwarders of the timer, "Step", "Animate", the menus,
+//                       "About...".
 //   Form1Iteration.cpp  the image-based renderer's handlers (GLPanel1RedrawIFS,
 //                       the refill commands).
 //   Form1Display.cpp    brightness, colours and display options.
-//   Form1Editing.cpp    mouse editing, frame-set and view commands.
+//   Form1Editing.cpp    the mouse's forwarders, frame-set and view commands.
 //   Form1Walk.cpp       the random walk (GLPanel1RedrawWalk) and display styles.
 //   Form1SetupFiles.cpp "Open...", "Save", "Save as...".
 //   Form1Pictures.cpp   the source picture and picture export.
@@ -60,6 +63,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 
 class QAction;
 class QCheckBox;
@@ -68,7 +72,9 @@ class QDockWidget;
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class AnimationLoop;
 class ExportCommands;
+class FrameEditTool;
 class FileCommands;
 class IfsMenu;
 class QLabel;
@@ -113,14 +119,14 @@ public:
     void GLPanel1Redraw();      // the dispatcher: image-based or random walk
     void UpdateFrameRate();     // both renderers call it first in each redraw
     RenderSettings CurrentRenderSettings() const;
-    void Timer1Timer();         // up to three redraws within a frame budget (app/RedrawTick.h)
+    // The animation timer and what holds it (AnimationLoop.h); the
+    // handlers below forward to it.
+    AnimationLoop* animation = nullptr;
+    void Timer1Timer();         // one tick
     void Button4Click();        // "Step": three redraws
     void cbanimateClick();      // timer on exactly when "Animate" is checked
-    void File1Click();          // the "File" menu opens: timer off
-    // A menu closed (chosen from or not): the timer runs again when
-    // "Animate" is ticked and "Collage" is not; a command chosen stops it
-    // again for its own dialog.
-    void ResumeAnimation();
+    void File1Click();          // a menu opens: timer off
+    void ResumeAnimation();     // a menu closed: on when animating without the collage
     void About1Click();         // "About...": "Animate" off, splash shown
     void ShowSplash();
 
@@ -160,9 +166,9 @@ public:
     void Button8Click();                     // "Swap" the two condensation colours
 
     // ---- Mouse editing, frame-set and view commands (Form1Editing.cpp) --------
-    // A press picks a frame (or the whole picture), a move with a button held
-    // applies one step of the gesture its buttons and Shift/Alt choose, a
-    // release ends it; each shows the change at once.
+    // The mouse on the panel edits frames (FrameEditTool.h); the handlers
+    // forward to it.
+    std::unique_ptr<FrameEditTool> frameEdit;
     void GLPanel1MouseDown(const PanelMouseEvent& event);
     void GLPanel1MouseMove(const PanelMouseEvent& event);
     void GLPanel1MouseUp(const PanelMouseEvent& event);

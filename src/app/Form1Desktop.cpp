@@ -8,7 +8,7 @@
 #include "app/IfsMenu.h"
 #include "app/RecentFiles.h"
 #include "app/StatusReadout.h"
-#include "app/TimerPause.h"
+#include "app/AnimationLoop.h"
 #include "app/WindowMenus.h"
 #include "io/IfsFiles.h"
 
@@ -47,7 +47,7 @@ void TForm1::ConnectDesktopConventions()
                                 [this, report](const QString& name) {
                                     RunHandler(
                                         [&] {
-                                            const TimerPause pause(Timer1);
+                                            const auto pause = animation->Pause();
                                             const QString error = LoadSourceImageFile(name);
                                             if (error.isEmpty())
                                                 CopySourceToTexture();

@@ -5,7 +5,7 @@
 
 #include "app/ColorSwatch.h"
 #include "app/InputMark.h"
-#include "app/TimerPause.h"
+#include "app/AnimationLoop.h"
 #include "model/ColorValue.h"
 #include "model/Rounding.h"
 
@@ -168,10 +168,7 @@ void TForm1::cbshframesClick()
 
 void TForm1::cbCollageClick()
 {
-    if (!cbCollage->isChecked() && cbanimate->isChecked())
-        Timer1->start();
-    else
-        Timer1->stop();
+    animation->Resume();
     MarkChanged(model);
 }
 
@@ -187,7 +184,7 @@ void TForm1::udrseedChanging()
 
 void TForm1::seedcolrectMouseUp(QObject* sender)
 {
-    const TimerPause pause(Timer1);
+    const auto pause = animation->Pause();
     const int i = sender == seedcolrect ? 0 : 1;
     TColorSwatch* swatch = i == 0 ? seedcolrect : seedcolrect2;
     const QColor chosen = dialogs_.PickColor(this, ColorValueToQColor(RGBToColor(model.seedcol[i])));

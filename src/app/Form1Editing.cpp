@@ -4,8 +4,9 @@
 #include "app/Form1.h"
 
 #include "app/ColorSwatch.h"
+#include "app/FrameEditTool.h"
 #include "app/StepNames.h"
-#include "app/TimerPause.h"
+#include "app/AnimationLoop.h"
 #include "document/UndoHistory.h"
 #include "edit/FrameSetCommands.h"
 #include "edit/Gesture.h"
@@ -26,27 +27,6 @@
 
 namespace {
 
-// Buttons held and Shift/Alt, as the gestures read them. Many window
-// managers take Alt+drag for moving the window, so Ctrl, which no gesture
-// uses otherwise, counts as Alt too. Ctrl is also passed on as itself.
-ShiftState ToShiftState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
-{
-    ShiftState state = ShiftState::None;
-    if (buttons & Qt::LeftButton)
-        state |= ShiftState::Left;
-    if (buttons & Qt::MiddleButton)
-        state |= ShiftState::Middle;
-    if (buttons & Qt::RightButton)
-        state |= ShiftState::Right;
-    if (modifiers & Qt::ShiftModifier)
-        state |= ShiftState::Shift;
-    if (modifiers & (Qt::AltModifier | Qt::ControlModifier))
-        state |= ShiftState::Alt;
-    if (modifiers & Qt::ControlModifier)
-        state |= ShiftState::Ctrl;
-    return state;
-}
-
 // The whole number "Vrot:" shows for a speed. A set-up file may hold any
 // double: it is limited to the box's range before rounding, so the
 // conversion is always defined (NaN shows as 0).
@@ -62,6 +42,13 @@ int ShownSpeed(double vrot, const QSpinBox* box)
 
 void TForm1::ConnectEditingHandlers()
 {
+    FrameEditTool::View view;
+    view.panel = GLPanel1;
+    view.style = [this] { return cbfractstyle->currentIndex(); };
+    view.redraw = [this](bool markChanged) { RedrawSequence(markChanged); };
+    view.select = [this](int index) { SelectFrame(index); };
+    view.stepEnded = [this] { UpdateTitle(); };
+    frameEdit = std::make_unique<FrameEditTool>(document, std::move(view));
     GLPanel1->OnMouseDown = Guarded([this](const PanelMouseEvent& e) { GLPanel1MouseDown(e); });
     GLPanel1->OnMouseMove = Guarded([this](const PanelMouseEvent& e) { GLPanel1MouseMove(e); });
     GLPanel1->OnMouseUp = Guarded([this](const PanelMouseEvent& e) { GLPanel1MouseUp(e); });
@@ -85,45 +72,19 @@ void TForm1::ConnectEditingHandlers()
 
 // ---- Mouse ----------------------------------------------------------------------
 
-namespace {
-
-// Relative to where the picture is shown, in logical pixels like the event
-// positions: the model point under the pointer is the same at every picture
-// size and device pixel ratio, so a drag moves a frame by the pointer's
-// model distance.
-Vec2 ModelPoint(const PanelMouseEvent& e, const TGLPanel* panel)
-{
-    const QRectF shown = panel->PictureRect();
-    return PanelToModel(e.pos.x() - shown.x(), e.pos.y() - shown.y(), shown.width(), shown.height());
-}
-
-} // namespace
-
 void TForm1::GLPanel1MouseDown(const PanelMouseEvent& event)
 {
-    history->Begin(); // the whole press-move-release gesture is one step
-    const Vec2 p = ModelPoint(event, GLPanel1);
-    const int winner = MousePress(model, p.x, p.y);
-    RedrawSequence(true);
-    SelectFrame(winner);
+    frameEdit->Press(event);
 }
 
 void TForm1::GLPanel1MouseMove(const PanelMouseEvent& event)
 {
-    const Vec2 p = ModelPoint(event, GLPanel1);
-    const ShiftState shift = ToShiftState(event.buttons, event.modifiers);
-    if (const Gesture g = ChooseGesture(model, shift, cbfractstyle->currentIndex()); g != Gesture::None)
-        history->Name(GestureStepName(g, model));
-    if (MouseMove(model, shift, cbfractstyle->currentIndex(), p.x, p.y))
-        RedrawSequence(true);
+    frameEdit->Move(event);
 }
 
-void TForm1::GLPanel1MouseUp(const PanelMouseEvent&)
+void TForm1::GLPanel1MouseUp(const PanelMouseEvent& event)
 {
-    MouseRelease(model);
-    RedrawSequence(true);
-    history->End(tr("Edit frames"));
-    UpdateTitle();
+    frameEdit->Release(event);
 }
 
 // ---- Selection and the "Edit" page -------------------------------------------------
@@ -145,7 +106,7 @@ void TForm1::SelectFrame(int index)
 void TForm1::frcolMouseUp()
 {
     // The dialog's own event loop would keep the animation running behind it.
-    const TimerPause pause(Timer1);
+    const auto pause = animation->Pause();
     const int sel = model.selframe;
     if (sel < 0 || sel >= model.nframes)
         return;

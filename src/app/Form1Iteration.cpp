@@ -3,6 +3,7 @@
 #include "app/Form1.h"
 
 #include "render/Refill.h"
+#include "render/SceneRedraw.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,7 +24,9 @@ void TForm1::GLPanel1RedrawIFS()
 {
     UpdateFrameRate();
     model.eqweights = rbeqweight->isChecked();
-    renderer_.Redraw(model, CurrentRenderSettings());
+    SceneRedraw step;
+    step.renderer = &renderer_;
+    RedrawScene(model, CurrentRenderSettings(), step);
 }
 
 void TForm1::butrefillClick(QObject* sender)

@@ -2,7 +2,7 @@
 #include "app/Form1.h"
 
 #include "app/ExportCommands.h"
-#include "app/TimerPause.h"
+#include "app/AnimationLoop.h"
 #include "io/SourcePicture.h"
 #include "render/SourceImage.h"
 
@@ -81,7 +81,7 @@ void TForm1::Button5Click()
 
 QString TForm1::LoadSourceImage()
 {
-    TimerPause pause(Timer1);
+    const auto pause = animation->Pause();
     const QString name = dialogs().OpenFileName(this, QStringLiteral("Load image"), OpenPictureFilter());
     if (name.isEmpty())
         return {};

@@ -2,13 +2,14 @@
 // animation timer and its switches, the frame rate.
 #include "app/Form1.h"
 
-#include "app/RedrawTick.h"
+#include "app/AnimationLoop.h"
 #include "app/FrameNumbersPanel.h"
 #include "app/Splash.h"
 #include "document/UndoHistory.h"
 #include "app/WalkRunner.h"
 #include "render/GLSetup.h"
 #include "render/PictureTexture.h"
+#include "render/SceneRedraw.h"
 #include "render/WalkPicture.h"
 
 #include <QCheckBox>
@@ -40,15 +41,19 @@ void TForm1::ConnectRedrawHandlers()
     // bound handler: a renderer's error ends that handler and is reported there.
     GLPanel1->OnRedraw = [this] { GLPanel1Redraw(); };
 
-    // A tick that fails would fail again 1 ms later: the animation stops
-    // before the message is shown.
-    connect(Timer1, &QTimer::timeout, this, [this] {
-        RunHandler([this] { Timer1Timer(); },
-                   [this](const QString& m) {
-                       cbanimate->setChecked(false);
-                       ReportError(m);
-                   });
-    });
+    AnimationLoop::Parts loop;
+    loop.animate = cbanimate;
+    loop.collage = cbCollage;
+    loop.redraw = [this] { RedrawSequence(false); };
+    loop.nowNs = [this] { return clock_.nsecsElapsed(); };
+    loop.restartWalk = [this] { walkRunner->Cancel(); };
+    loop.runTick = [this](const std::function<void()>& tick) {
+        RunHandler(tick, [this](const QString& m) {
+            cbanimate->setChecked(false);
+            ReportError(m);
+        });
+    };
+    animation->Connect(std::move(loop));
     Bind(Button4, &QPushButton::clicked, &TForm1::Button4Click);
     Bind(cbanimate, &QCheckBox::toggled, &TForm1::cbanimateClick);
     Bind(File1, &QMenu::aboutToShow, &TForm1::File1Click);
@@ -90,7 +95,7 @@ void TForm1::GLPanel1Redraw()
 {
     if (rbmetib->isChecked()) {
         // Only the linear style has an image-based picture; the others leave the panel undrawn.
-        if (cbfractstyle->currentIndex() == 0)
+        if (ImageBasedDraws(cbfractstyle->currentIndex()))
             GLPanel1RedrawIFS();
     } else if (rbmetrw->isChecked()) {
         GLPanel1RedrawWalk();
@@ -116,39 +121,27 @@ void TForm1::UpdateFrameRate()
 
 void TForm1::Timer1Timer()
 {
-    RedrawTick::Run([this] { RedrawSequence(false); }, [this] { return clock_.nsecsElapsed(); });
+    animation->Tick();
 }
 
 void TForm1::Button4Click()
 {
-    walkRunner->Cancel(); // a walk on the worker starts again with this step
-    // A click asked for it: the three redraws of a step, however long.
-    for (int i = 0; i < 3; ++i)
-        RedrawSequence(false);
+    animation->Step();
 }
 
 void TForm1::cbanimateClick()
 {
-    if (cbanimate->isChecked())
-        Timer1->start();
-    else
-        Timer1->stop();
+    animation->FollowAnimate();
 }
 
 void TForm1::File1Click()
 {
-    // The menu's commands open modal dialogs, whose event loops would keep
-    // the animation running behind them. The check box keeps its state.
-    Timer1->stop();
+    animation->HoldForMenu();
 }
 
 void TForm1::ResumeAnimation()
 {
-    // "Collage" holds the animation as long as it is ticked.
-    if (cbanimate->isChecked() && !cbCollage->isChecked())
-        Timer1->start();
-    else
-        Timer1->stop();
+    animation->Resume();
 }
 
 void TForm1::About1Click()
@@ -164,9 +157,6 @@ void TForm1::ShowSplash()
 
 void TForm1::ReportError(const QString& message)
 {
-    const bool running = Timer1->isActive();
-    Timer1->stop();
+    const auto pause = animation->Pause();
     dialogs_.ShowError(this, message);
-    if (running)
-        Timer1->start();
 }

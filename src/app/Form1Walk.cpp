@@ -4,6 +4,7 @@
 #include "app/WalkRunner.h"
 #include "app/WalkLookPanel.h"
 #include "render/Projection.h"
+#include "render/SceneRedraw.h"
 #include "render/WalkPicture.h"
 
 #include <QCheckBox>
@@ -97,18 +98,25 @@ void TForm1::GLPanel1RedrawWalk()
     while (look.supersample > 1 && !WalkFits(walk.Resolution(), look, std::max(model.nframes - 1, 0)))
         --look.supersample;
     walk.SetLook(look);
-    RandomWalk* done = walkRunner->Walk(model, generator, WalkPoints(), walk, n);
-    if (!done)
-        return; // on the worker: the panel keeps its picture until it is done
-    // A walk from the worker summed in this look's colour and resolution;
-    // its tone and gamma are the ones chosen now.
-    done->SetLook(look);
-    labniter->setText(QStringLiteral("#points: %1").arg(n));
-    const auto mx = done->ToPicture(udnpixw->value());
-    labmx->setText(QStringLiteral("Max #/pix = %1").arg(mx));
+    SceneRedraw redraw;
+    redraw.method = RenderMethod::Walk;
+    redraw.walk = [&]() -> RandomWalk* {
+        RandomWalk* done = walkRunner->Walk(model, generator, WalkPoints(), walk, n);
+        if (!done)
+            return nullptr; // on the worker: the panel keeps its picture until it is done
+        // A walk from the worker summed in this look's colour and resolution;
+        // its tone and gamma are the ones chosen now.
+        done->SetLook(look);
+        return done;
+    };
+    redraw.white = udnpixw->value();
     // The panel's single picture buffer is the one presented: what the list
     // draws here is what the redraw sequence shows.
-    DrawWalkPicture(model, done->Pixels(), done->Resolution());
+    const SceneRedrawResult shown = RedrawScene(model, CurrentRenderSettings(), redraw);
+    if (!shown.walk)
+        return;
+    labniter->setText(QStringLiteral("#points: %1").arg(n));
+    labmx->setText(QStringLiteral("Max #/pix = %1").arg(shown.largestCount));
 }
 
 void TForm1::fractstylechange()
@@ -117,17 +125,7 @@ void TForm1::fractstylechange()
     // state gives the unit square, and the default set selects style 0.
     if (GLPanel1->HasContext()) {
         GLPanel1->MakeCurrent();
-        switch (cbfractstyle->currentIndex()) {
-        case 0:
-        case 2:
-            UnitSquareProjection();
-            break;
-        case 1:
-            JuliaProjection();
-            break;
-        default: // no item selected: the projection stays
-            break;
-        }
+        StyleProjection(cbfractstyle->currentIndex());
     }
     RedrawSequence(true);
 }

@@ -18,3 +18,18 @@ void JuliaProjection()
     glScalef(0.5f, 0.5f, 1.0f);
     glTranslatef(2.0f, 2.0f, 0.0f);
 }
+
+void StyleProjection(int style)
+{
+    switch (style) {
+    case 0:
+    case 2:
+        UnitSquareProjection();
+        break;
+    case 1:
+        JuliaProjection();
+        break;
+    default:
+        break;
+    }
+}

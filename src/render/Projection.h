@@ -18,3 +18,8 @@
 
 void UnitSquareProjection();
 void JuliaProjection();
+
+// The projection display style `style` draws through: JuliaProjection for
+// "Julia set" (1), UnitSquareProjection for "Linear IFS" (0) and "Random
+// spectrum" (2); any other value (no style selected) leaves it as it is.
+void StyleProjection(int style);

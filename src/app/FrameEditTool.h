@@ -1,0 +1,47 @@
+// FrameEditTool: the mouse on the panel edits the document's frames.
+//
+// A press picks a frame (or the whole picture) and begins one undo step; a
+// move with a button held applies one step of the gesture its buttons and
+// Shift/Alt/Ctrl choose (edit/Gesture.h) and names the undo step after it;
+// the release ends the gesture and its step. Each shows the change at once.
+//
+// Positions are taken relative to where the picture is shown, in logical
+// pixels like the events, so the model point under the pointer is the same
+// at every picture size and device pixel ratio.
+#pragma once
+
+#include "edit/Gesture.h"
+
+#include <Qt>
+
+#include <functional>
+
+class SetupDocument;
+class TGLPanel;
+struct PanelMouseEvent;
+
+// Buttons held and Shift/Alt, as the gestures read them. Many window
+// managers take Alt+drag for moving the window, so Ctrl, which no gesture
+// uses otherwise, counts as Alt too. Ctrl is also passed on as itself.
+ShiftState ToShiftState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+
+class FrameEditTool {
+public:
+    // What the tool needs of the window that shows the document.
+    struct View {
+        TGLPanel* panel = nullptr;
+        std::function<int()> style;                  // the display style shown
+        std::function<void(bool markChanged)> redraw; // the redraw sequence
+        std::function<void(int)> select;              // shows the selected frame (-1: none)
+        std::function<void()> stepEnded;              // after the gesture's undo step (the title)
+    };
+    FrameEditTool(SetupDocument& document, View view);
+
+    void Press(const PanelMouseEvent& event);
+    void Move(const PanelMouseEvent& event);
+    void Release(const PanelMouseEvent& event);
+
+private:
+    SetupDocument& document_;
+    View view_;
+};
