@@ -27,6 +27,9 @@ public:
     // existing file has been confirmed when a name comes back.
     virtual QString SaveFileName(QWidget* parent, const QString& title, const QString& filter,
                                                 const QString& suggested) = 0;
+    // `fileName`, asked for with `filter`, was read or written: the next
+    // dialog of its kind may start in its folder.
+    virtual void FileUsed(const QString& fileName, const QString& filter) = 0;
     // A colour, starting from `initial`.
     virtual QColor PickColor(QWidget* parent, const QColor& initial) = 0;
     // Tells the user something; returns when the user has read it.

@@ -47,7 +47,10 @@ QString ExportCommands::SaveImage()
     const QString target = SaveImageFileName(chosen);
     if (!MayReplace(*window_.dialogs, window_.widget, {target}, chosen))
         return {};
-    return WritePicture(picture, target);
+    QString error = WritePicture(picture, target);
+    if (error.isEmpty())
+        window_.dialogs->FileUsed(target, SavePictureFilter());
+    return error;
 }
 
 QString ExportCommands::SaveAnimationFiles()
@@ -78,5 +81,8 @@ QString ExportCommands::SaveAnimationFiles()
     frames.size = window_.panel->PictureSize();
     frames.grab = [this] { return PanelPicture(*window_.panel); };
     frames.redraw = window_.redraw;
-    return SaveAnimation(window_.widget, chosen, *count, window_.videoFps(), frames);
+    error = SaveAnimation(window_.widget, chosen, *count, window_.videoFps(), frames);
+    if (error.isEmpty())
+        window_.dialogs->FileUsed(chosen, SaveAnimationFilter());
+    return error;
 }

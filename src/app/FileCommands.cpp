@@ -79,6 +79,7 @@ QString FileCommands::TakeFile(const QString& name)
         // One undo step takes back the whole file; the set read is the one on disk.
         document_.history().Name(OpenStepName(name));
         document_.history().SetCleanAfterStep();
+        window_.dialogs->FileUsed(name, kSetupFilter);
         emit fileUsed(name);
     }
     return error;
@@ -113,6 +114,7 @@ QString FileCommands::Save()
     }
     if (QString error = SaveTo(target); !error.isEmpty())
         return error; // the command ends here; the timer stays off
+    window_.dialogs->FileUsed(target, kSetupFilter);
     emit fileUsed(target);
     if (running)
         window_.timer->start();
@@ -128,6 +130,7 @@ QString FileCommands::SaveAs()
     if (!name.isEmpty()) {
         if (QString error = SaveTo(name); !error.isEmpty())
             return error;
+        window_.dialogs->FileUsed(name, kSetupFilter);
         emit fileUsed(name);
     }
     if (running)

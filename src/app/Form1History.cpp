@@ -4,6 +4,8 @@
 // is lives in edit/UndoStep.h, the stack in TUndoHistory.
 #include "app/Form1.h"
 
+#include "app/KeepOnScreen.h"
+
 #include "app/ColorSwatch.h"
 #include "app/FileCommands.h"
 #include "app/FrameNumbersPanel.h"
@@ -47,19 +49,16 @@ void TForm1::ConnectHistoryHandlers()
     FrameNumbersDock->setObjectName(QStringLiteral("FrameNumbersDock"));
     FrameNumbersDock->setWidget(frameNumbers);
     addDockWidget(Qt::RightDockWidgetArea, FrameNumbersDock);
-    // The panel opens as a tool window of its own beside the main window, so
-    // the picture keeps its size; it can be docked by dragging it onto the
-    // window's right edge.
-    FrameNumbersDock->setFloating(true);
+    // The panel is docked beside the controls; it floats only when the user
+    // drags it out, and a floating panel is kept on the screen.
     FrameNumbersDock->hide(); // the window opens as it always did; the Edit menu shows the panel
     connect(FrameNumbersDock, &QDockWidget::visibilityChanged, frameNumbers, [this](bool visible) {
-        if (!visible)
-            return;
-        if (FrameNumbersDock->isFloating() && !FrameNumbersDock->property("placed").toBool()) {
-            FrameNumbersDock->setProperty("placed", true);
-            FrameNumbersDock->move(frameGeometry().topRight() + QPoint(8, 0));
-        }
-        frameNumbers->Refresh();
+        if (visible)
+            frameNumbers->Refresh();
+    });
+    connect(FrameNumbersDock, &QDockWidget::topLevelChanged, FrameNumbersDock, [this](bool floating) {
+        if (floating)
+            QTimer::singleShot(0, FrameNumbersDock, [this] { KeepOnScreen(FrameNumbersDock); });
     });
 
     new TNudgeKeys(GLPanel1, model,

@@ -99,6 +99,7 @@ QString TForm1::LoadSourceImageFile(const QString& name)
     GLPanel1->MakeCurrent();
     MakeSourceList(pic->texels.data(), pic->texWidth, pic->texHeight, pic->width, pic->height);
     imagesrc = {name, pic->width, pic->height, true};
+    dialogs_.FileUsed(name, OpenPictureFilter());
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include "edit/FrameNumbers.h"
 #include "edit/NumberText.h"
 
+#include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
@@ -51,6 +52,7 @@ TFrameNumbersPanel::TFrameNumbersPanel(Model& model, EditFunction edit, RefuseFu
         box->setAccessibleName(tr(kFieldNames[i]));
         box->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("-0.12345678901234567")));
         fields_[i] = box;
+        box->installEventFilter(this);
         connect(box, &QLineEdit::editingFinished, this, [this, i] { FieldEdited(i); });
         if (i < kFirstCoefficient) {
             grid->addWidget(box, 1 + i / 2, 1 + i % 2);
@@ -117,7 +119,11 @@ void TFrameNumbersPanel::Refresh()
         // The base frame has no map of its own: its coefficients stay empty.
         box->setEnabled(sel >= 0 && (i < kFirstCoefficient || sel > 0));
         shown_[i] = texts[i];
-        if (!box->hasFocus() || !box->isModified()) {
+        // A field with the focus is the user's, modified or not: replacing
+        // its text would drop the selection and the cursor under the user's
+        // keys (the animation refreshes many times a second). It shows the
+        // stored value again when it loses the focus.
+        if (!box->hasFocus()) {
             box->setText(texts[i]);
             box->setModified(false);
         }
@@ -128,7 +134,8 @@ void TFrameNumbersPanel::FieldEdited(int i)
 {
     QLineEdit* box = fields_[i];
     const int sel = Selected();
-    if (sel < 0 || box->text() == shown_[i]) {
+    if (sel < 0 || !box->isModified() || box->text() == shown_[i]) {
+        box->setText(shown_[i]);
         box->setModified(false);
         return;
     }
@@ -155,4 +162,21 @@ void TFrameNumbersPanel::FieldEdited(int i)
         edit_(tr("Set %1 of %2").arg(tr(kFieldNames[i]), what), [this, sel, k] { SetCoefficients(model_, sel, k); });
     }
     Refresh();
+    box->setText(shown_[i]); // the value taken, as stored
+    box->setModified(false);
+}
+
+bool TFrameNumbersPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // Leaving a field that was not edited finishes nothing (QLineEdit
+    // reports no edit then): it shows the stored value again here.
+    if (event->type() == QEvent::FocusOut) {
+        for (int i = 0; i < kFields; ++i) {
+            if (watched == fields_[i] && !fields_[i]->isModified()) {
+                fields_[i]->setText(shown_[i]);
+                fields_[i]->setModified(false);
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -6,7 +6,10 @@
 // walk are shown.
 //
 // Every number is shown as the shortest text that reads back to the same
-// double, so what is shown is exactly what is stored. A field is taken when
+// double, so what is shown is exactly what is stored. A field with the
+// focus keeps its text, selection and cursor while the frame changes under
+// it (the animation); it shows the stored value again when it loses the
+// focus unedited. A field is taken when
 // its editing finishes (Return or leaving it) and only when its text
 // changed. A text that is no finite number is refused with a message naming
 // the field, and the field shows the stored value again; nothing changes.
@@ -46,6 +49,9 @@ public:
     // The fields, in order: origin x, y; x end x, y; y end x, y; a .. f.
     static constexpr int kFields = 12;
     QLineEdit* field(int i) const { return fields_[i]; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FieldEdited(int i);

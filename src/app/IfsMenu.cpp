@@ -123,6 +123,7 @@ QString IfsMenu::ImportEntry(const QString& name, const IfsEntry& entry)
         window_.document->SetFileName({});
     });
     entryName_ = QString::fromStdString(entry.name);
+    window_.dialogs->FileUsed(name, kIfsFilter);
     return {};
 }
 
@@ -145,7 +146,10 @@ QString IfsMenu::ExportIfsClick()
     if (!AllFinite(maps))
         return QStringLiteral("Cannot export \"%1\": the base frame is flat, so the maps have no coordinates")
             .arg(QDir::toNativeSeparators(name));
-    return WriteIfsFile(name, WriteIfsEntry(entry, maps));
+    QString error = WriteIfsFile(name, WriteIfsEntry(entry, maps));
+    if (error.isEmpty())
+        window_.dialogs->FileUsed(name, kIfsFilter);
+    return error;
 }
 
 QString IfsMenu::OpenExample(const QString& path)

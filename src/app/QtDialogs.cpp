@@ -1,46 +1,50 @@
 #include "app/QtDialogs.h"
 
+#include "app/FolderMemory.h"
+#include "app/NameOnlyIconProvider.h"
+
 #include <QApplication>
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSettings>
 
 namespace {
 
-// The file dialogs start in the folder last used for the same kind of file:
-// set-up files, or pictures (source pictures and exports alike).
-QString FolderKey(const QString& filter)
+// Qt's file dialog, listing files by their names only (NameOnlyIconProvider.h).
+QString AskFileName(QWidget* parent, const QString& title, const QString& filter, const QString& start,
+                    QFileDialog::AcceptMode mode)
 {
-    return filter.contains(QStringLiteral("*.txt")) ? QStringLiteral("folders/setups")
-                                                     : QStringLiteral("folders/pictures");
-}
-
-QString LastFolder(const QString& filter)
-{
-    return QSettings().value(FolderKey(filter)).toString();
-}
-
-QString Remember(const QString& filter, const QString& chosen)
-{
-    if (!chosen.isEmpty())
-        QSettings().setValue(FolderKey(filter), QFileInfo(chosen).absolutePath());
-    return chosen;
+    NameOnlyIconProvider icons;
+    QFileDialog dialog(parent, title, start, filter);
+    dialog.setIconProvider(&icons);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 } // namespace
 
 QString QtDialogs::OpenFileName(QWidget* parent, const QString& title, const QString& filter)
 {
-    return Remember(filter, QFileDialog::getOpenFileName(parent, title, LastFolder(filter), filter));
+    return AskFileName(parent, title, filter, RememberedFolder(filter), QFileDialog::AcceptOpen);
 }
 
 QString QtDialogs::SaveFileName(QWidget* parent, const QString& title, const QString& filter,
                                 const QString& suggested)
 {
-    const QString start = suggested.isEmpty() ? LastFolder(filter) : suggested;
-    return Remember(filter, QFileDialog::getSaveFileName(parent, title, start, filter));
+    QString start = RememberedFolder(filter);
+    if (!suggested.isEmpty())
+        start = start.isEmpty() ? suggested : QDir(start).filePath(suggested);
+    return AskFileName(parent, title, filter, start, QFileDialog::AcceptSave);
+}
+
+void QtDialogs::FileUsed(const QString& fileName, const QString& filter)
+{
+    RememberFolderOf(fileName, filter);
 }
 
 QColor QtDialogs::PickColor(QWidget* parent, const QColor& initial)

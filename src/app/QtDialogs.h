@@ -1,6 +1,6 @@
 // Dialogs as the program shows them: Qt's file, colour and message dialogs.
-// The file dialogs start in the folder last used for set-up files or for
-// pictures, kept in the user's settings.
+// The file dialogs start in the folder of the last file of their kind that
+// was read or written (FolderMemory.h) and never read a file to show it.
 #pragma once
 
 #include "app/Dialogs.h"
@@ -10,6 +10,7 @@ public:
     QString OpenFileName(QWidget* parent, const QString& title, const QString& filter) override;
     QString SaveFileName(QWidget* parent, const QString& title, const QString& filter,
                                         const QString& suggested) override;
+    void FileUsed(const QString& fileName, const QString& filter) override;
     QColor PickColor(QWidget* parent, const QColor& initial) override;
     void ShowMessage(QWidget* parent, const QString& text) override;
     void ShowError(QWidget* parent, const QString& text) override;

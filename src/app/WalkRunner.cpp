@@ -57,6 +57,16 @@ RandomWalk* WalkRunner::Walk(Model& model, Generator& gen, long long npoints, Ra
     stopped_.reset();
     if (state_ == State::Running && job_->key == key)
         return nullptr; // the same walk is on its way
+    if (state_ == State::Presented && job_->key.SameButSeed(key)) {
+        // The animation timer asks again for the walk just shown, from the
+        // generator's state after it: nothing the picture depends on has
+        // changed, so it stays shown instead of a new walk of the same set
+        // starting over and over (a long walk would never settle). An edit,
+        // a setting or "Step" (Cancel) starts the next one.
+        ComputeWalkProbs(model);
+        points = job_->points;
+        return &job_->walk;
+    }
     if (state_ == State::Ready && job_->key == key) {
         // The worker's walk, as if it had run here: its probabilities and
         // the generator's state after it. It stays alive, for the caller
@@ -120,7 +130,7 @@ void WalkRunner::Poll()
 void WalkRunner::Cancel()
 {
     stopped_.reset();
-    if (Running())
+    if (Running() || state_ == State::Presented)
         Drop();
 }
 

@@ -11,7 +11,10 @@
 // walk (same maps, weight mode, generator state, number of points,
 // resolution, colour and supersampling: the animation timer's) waits for it instead of starting another; a redraw
 // that asks for a different one (an edit, a setting) cancels it and starts
-// anew. Cancel() stops the worker's walk and drops it: the model and the
+// anew. Once presented, a worker's walk stays shown for every redraw that
+// asks for the same walk from a later generator state (the animation
+// timer's next ticks): a long walk is made once, not again and again while
+// nothing changes. Cancel() stops the worker's walk and drops it: the model and the
 // generator stay as they were, as if it had never started. Stop() (Esc)
 // does the same and also keeps that walk from starting again by itself: the
 // animation timer's redraws then leave the picture as it is, until a redraw
@@ -56,7 +59,8 @@ public:
     RandomWalk* Walk(Model& model, Generator& gen, long long npoints, RandomWalk& foreground,
                      long long& points);
 
-    // Stops and drops a walk on the worker; nothing when none runs.
+    // Stops and drops a walk on the worker, or the one it presented, so the
+    // next redraw walks anew; nothing when there is neither.
     void Cancel();
     // Cancel(), and the same walk is not started again until another walk
     // was asked for or Cancel() was called.
@@ -84,6 +88,12 @@ private:
         WalkColour colour = WalkColour::Grey; // what the walk sums (tone and gamma
         int supersample = 1;                  // shape only the picture made from it)
         bool operator==(const Key&) const = default;
+        bool SameButSeed(const Key& other) const
+        {
+            Key a = *this;
+            a.seed = other.seed;
+            return a == other;
+        }
     };
     struct Job {
         explicit Job(int resolution) : walk(resolution) {}

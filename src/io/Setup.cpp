@@ -45,6 +45,9 @@ void ApplySetupFrames(const Setup& setup, Model& model)
     model.nframes = n;
     if (model.selframe >= n)
         model.selframe = -1;
+    // The frame that stays selected is drawn selected.
+    if (model.selframe >= 0)
+        model.frames[model.selframe].selected = true;
     DeriveMaps(model);
     ComputeAttractorPoint(model);
     MarkChanged(model);

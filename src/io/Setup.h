@@ -69,7 +69,8 @@ Setup MakeSetup(const Model& model, const SetupControls& controls);
 // Replaces the model's frame set by the set-up's frames (new frames: every
 // field not in the file is zero, none selected), re-derives the base inverse
 // and the maps, recomputes the attractor point and marks the model changed.
-// A selection that no longer names a frame of the new set is cleared. The
+// A selection that no longer names a frame of the new set is cleared; one
+// that does is drawn selected (the frame's `selected` flag). The
 // settings section is not applied here.
 // REQUIRES: 1 <= setup.frames.size() <= kMaxFrames (true of every set-up the
 // reader returns).

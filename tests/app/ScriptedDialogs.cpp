@@ -62,3 +62,8 @@ bool ScriptedDialogs::Confirm(QWidget*, const QString& text)
         return true;
     return Next(confirmAnswers, QStringLiteral("confirm"));
 }
+
+void ScriptedDialogs::FileUsed(const QString& fileName, const QString&)
+{
+    filesUsed << fileName;
+}

@@ -40,6 +40,7 @@ public:
     QList<QColor> colourInitials;  // the colour each colour question started from
     QStringList unanswered;  // questions that found no scripted answer
     QStringList saveFilters; // the file-type filter of each save question
+    QStringList filesUsed;   // each file read or written through a question, in order
 
     // Runs while a dialog is "open" (before it answers): lets a test look at
     // the program's state behind a modal dialog, such as the timer.
@@ -48,6 +49,7 @@ public:
     QString OpenFileName(QWidget* parent, const QString& title, const QString& filter) override;
     QString SaveFileName(QWidget* parent, const QString& title, const QString& filter,
                                         const QString& suggested) override;
+    void FileUsed(const QString& fileName, const QString& filter) override;
     QColor PickColor(QWidget* parent, const QColor& initial) override;
     void ShowMessage(QWidget* parent, const QString& text) override;
     void ShowError(QWidget* parent, const QString& text) override;

@@ -100,6 +100,7 @@ private slots:
     void weightModeIsReadAtEveryWalk();
     void longWalkRunsOnTheWorker();
     void cancelledWalkChangesNothing();
+    void finishedWalkStaysUntilSomethingChanges();
     void unitOfTotal_data();
     void unitOfTotal();
 
@@ -501,6 +502,47 @@ void TestForm1Walk::cancelledWalkChangesNothing()
     QCOMPARE(form->generator.seed, seed);
     form->Button4Click();
     QVERIFY(form->walkRunner->Running());
+}
+
+// A long walk finished on the worker stays shown while the animation runs
+// and nothing changes: the timer's redraws neither start it again nor move
+// the generator. "Step" or an edit starts exactly one new walk.
+void TestForm1Walk::finishedWalkStaysUntilSomethingChanges()
+{
+    ShowForm();
+    ChooseRandomWalk();
+    form->udtotiter->setValue(40);
+    const std::uint32_t start = form->generator.seed;
+    form->walkRunner->SetSecondsPerPoint(1.0);
+    form->RedrawSequence(false);
+    QVERIFY(form->walkRunner->Running());
+    QTRY_VERIFY_WITH_TIMEOUT(form->generator.seed != start, 60000); // presented
+    const std::uint32_t seed = form->generator.seed;
+    const Picture shown = Grab();
+
+    for (int i = 0; i < 5; ++i) {
+        form->walkRunner->SetSecondsPerPoint(1.0);
+        form->Timer1Timer();
+        QVERIFY(!form->walkRunner->Running());
+    }
+    QCOMPARE(form->generator.seed, seed);
+    QCOMPARE(form->labniter->text(), QStringLiteral("#points: 4000000"));
+    QCOMPARE(Differences(Grab(), 0, 0, shown, 0, 0, kSize), 0);
+
+    form->walkRunner->SetSecondsPerPoint(1.0);
+    form->Button4Click();
+    QVERIFY(form->walkRunner->Running());
+    QTRY_VERIFY_WITH_TIMEOUT(form->generator.seed != seed, 60000);
+    const std::uint32_t afterStep = form->generator.seed;
+    form->walkRunner->SetSecondsPerPoint(1.0);
+    form->Timer1Timer();
+    QVERIFY(!form->walkRunner->Running());
+
+    form->model.frames[1].trans.m[0][2] += 0.01; // an edit: a different walk
+    DeriveMaps(form->model);
+    form->RedrawSequence(true);
+    QVERIFY(form->walkRunner->Running());
+    QTRY_VERIFY_WITH_TIMEOUT(form->generator.seed != afterStep, 60000);
 }
 
 // "Total:" counts in units of 100,000 points unless a larger unit is chosen.

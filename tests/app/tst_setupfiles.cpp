@@ -115,6 +115,7 @@ private slots:
     void defaultSetSavesAsTheFormatDocumentShowsIt();
     void failedSaveKeepsTheFileThatWasThere_data();
     void failedSaveKeepsTheFileThatWasThere();
+    void saveIntoProcIsRefusedAndNotRemembered();
     void saveOnAFullDiskKeepsTheFileThatWasThere();
     void timerIsOffWhileTheDialogsAreOpen();
     void saveAfterARefusedOpenLeavesTheRefusedFileAlone();
@@ -552,6 +553,25 @@ void TestSetupFiles::failedSaveKeepsTheFileThatWasThere()
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files), (QStringList{"plain", "set.txt"}));
     // A failed command ends at once: the timer is not put back.
     QVERIFY(!form->Timer1->isActive());
+    // The next dialog does not start where the failed name pointed.
+    QCOMPARE(dialogs->filesUsed, QStringList{});
+}
+
+// Saving into /proc is refused, keeps the document's name, and leaves the
+// dialogs' start folder alone; a save that works then names its folder.
+void TestSetupFiles::saveIntoProcIsRefusedAndNotRemembered()
+{
+    dialogs->saveAnswers << QStringLiteral("/proc/ifs-test.txt");
+    form->Saveasitem->trigger();
+    QCOMPARE(dialogs->errors.size(), 1);
+    QCOMPARE(form->document.FileName(), QString());
+    QCOMPARE(form->windowTitle(), QStringLiteral("IFS"));
+    QCOMPARE(dialogs->filesUsed, QStringList{});
+
+    dialogs->saveAnswers << Path("good.txt");
+    form->Saveasitem->trigger();
+    QCOMPARE(dialogs->errors.size(), 1);
+    QCOMPARE(dialogs->filesUsed, QStringList{Path("good.txt")});
 }
 
 // "Save" and "Save as..." on a full disk: the set-up file the user had stays

@@ -8,6 +8,7 @@
 #include "app/ColorSwatch.h"
 #include "app/Form1.h"
 #include "app/FrameNumbersPanel.h"
+#include "app/KeepOnScreen.h"
 #include "document/UndoHistory.h"
 #include "edit/UndoStep.h"
 #include "io/SetupFiles.h"
@@ -21,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -50,6 +52,10 @@ private slots:
     void typedNumbersRoundTripAndBadOnesAreRefused();
     void nudgeKeysActOnlyWhileThePanelHasTheFocus();
     void historyKeepsToItsMemoryBudget();
+    void drawnSelectionMatchesTheSelection();
+    void frameNumbersEditAsAnyTextBoxWhileAnimating_data();
+    void frameNumbersEditAsAnyTextBoxWhileAnimating();
+    void frameNumbersDockInTheWindowAndStayOnScreen();
 
 private:
     void Mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held);
@@ -62,6 +68,19 @@ private:
             && diff.before.selframe == diff.after.selframe;
     }
     QUndoStack* Stack() const { return form->history->stack(); }
+    // The frame drawn selected is the selected frame, and no other.
+    QString SelectionMismatch() const
+    {
+        const Model& m = form->model;
+        for (int i = 0; i < m.nframes; ++i) {
+            if (m.frames[i].selected != (i == m.selframe))
+                return QStringLiteral("frame %1 drawn %2selected, the selection is %3")
+                    .arg(i)
+                    .arg(m.frames[i].selected ? "" : "un")
+                    .arg(m.selframe);
+        }
+        return {};
+    }
     QString Path(const QString& name) const { return dir->filePath(name); }
 
     std::unique_ptr<ScriptedDialogs> dialogs;
@@ -427,6 +446,118 @@ void TestUndo::historyKeepsToItsMemoryBudget()
     form->Undo1->trigger();
     QVERIFY(!form->Undo1->isEnabled());
     QVERIFY(!form->history->IsClean());
+}
+
+// Whatever brings a selection back (a file, Undo, Redo, Add, Delete), the
+// frame drawn selected is the one the commands act on.
+void TestUndo::drawnSelectionMatchesTheSelection()
+{
+    const auto check = [this](const char* after) {
+        const QString mismatch = SelectionMismatch();
+        QVERIFY2(mismatch.isEmpty(), qPrintable(QStringLiteral("after %1: %2").arg(after, mismatch)));
+    };
+    const Vec2 p = MatApply(form->model.frames[1].trans.m, 0.0, 0.3);
+    Mouse(QEvent::MouseButtonPress, {p.x, p.y}, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, {p.x, p.y}, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(form->model.selframe, 1);
+    check("a click on frame 1");
+
+    const QString path = Path("set.txt");
+    QCOMPARE(WriteSetupFile(path, MakeSetup(form->model, form->CurrentSetupControls())), QString());
+    dialogs->openAnswers << path;
+    form->openfileitem->trigger();
+    QCOMPARE(dialogs->errors, QStringList{});
+    QCOMPARE(form->model.selframe, 1);
+    check("Open");
+
+    form->butcopy->click();
+    check("Add");
+    form->Undo1->trigger();
+    check("Undo Add");
+    form->Redo1->trigger();
+    check("Redo Add");
+    form->butdel->click();
+    check("Delete");
+    form->Undo1->trigger();
+    check("Undo Delete");
+    form->Undo1->trigger();
+    check("Undo Add again");
+    form->Undo1->trigger();
+    check("Undo Open");
+    form->Redo1->trigger();
+    check("Redo Open");
+
+    // Edit > Delete acts on the frame drawn selected.
+    const int drawn = form->model.selframe;
+    QVERIFY(drawn > 0);
+    const Matrix kept = form->model.frames[drawn + 1 < form->model.nframes ? drawn + 1 : 0].trans.m;
+    form->butdel->click();
+    check("Delete after Redo");
+    QVERIFY(std::memcmp(&form->model.frames[drawn < form->model.nframes ? drawn : 0].trans.m, &kept, sizeof kept)
+            == 0);
+}
+
+// The rotation animation changes the selected frame many times a second;
+// a field the user is in keeps its selection and cursor, so selecting the
+// text and typing replaces it, as in any text box.
+void TestUndo::frameNumbersEditAsAnyTextBoxWhileAnimating_data()
+{
+    QTest::addColumn<QList<QKeyCombination>>("select");
+    QTest::newRow("Ctrl+A") << QList<QKeyCombination>{QKeyCombination(Qt::ControlModifier, Qt::Key_A)};
+    QTest::newRow("Home, Shift+End") << QList<QKeyCombination>{QKeyCombination(Qt::Key_Home),
+                                                              QKeyCombination(Qt::ShiftModifier, Qt::Key_End)};
+}
+
+void TestUndo::frameNumbersEditAsAnyTextBoxWhileAnimating()
+{
+    QFETCH(QList<QKeyCombination>, select);
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    const Vec2 p = MatApply(form->model.frames[1].trans.m, 0.0, 0.3);
+    Mouse(QEvent::MouseButtonPress, {p.x, p.y}, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, {p.x, p.y}, Qt::LeftButton, Qt::NoButton);
+    form->FrameNumbersDock->show();
+    form->cbRotate->setChecked(true); // turns "Animate" on too
+    QVERIFY(form->Timer1->isActive());
+
+    QLineEdit* box = form->frameNumbers->field(6); // a
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+    const QString before = box->text();
+    QTRY_VERIFY(box->text() != before || form->model.frames[1].map[0][0] != before.toDouble()); // it turns
+    for (const QKeyCombination key : select)
+        QTest::keyClick(box, key.key(), key.keyboardModifiers());
+    QTest::qWait(200); // the animation runs on, refreshing the panel
+    QTest::keyClicks(box, QStringLiteral("0.2"));
+    QTest::qWait(200);
+    QCOMPARE(box->text(), QStringLiteral("0.2"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(dialogs->errors, QStringList{});
+    QCOMPARE(Stack()->undoText(), QStringLiteral("Set a of frame 1"));
+    form->cbanimate->setChecked(false);
+}
+
+// The panel opens docked in the window, beside the controls; dragged out
+// it floats, and a floating panel is kept wholly on the screen.
+void TestUndo::frameNumbersDockInTheWindowAndStayOnScreen()
+{
+    QDockWidget* dock = form->FrameNumbersDock;
+    dock->show();
+    QVERIFY(!dock->isFloating());
+    QCOMPARE(form->dockWidgetArea(dock), Qt::RightDockWidgetArea);
+    QTRY_VERIFY(dock->isVisible());
+    QVERIFY(form->rect().contains(QRect(dock->mapTo(form.get(), QPoint(0, 0)), dock->size())));
+
+    const QRect free = form->screen()->availableGeometry();
+    dock->setFloating(true);
+    dock->move(free.right() - 20, free.bottom() - 20); // mostly off the screen
+    KeepOnScreen(dock);
+    QVERIFY2(free.contains(dock->frameGeometry()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(dock->x()).arg(dock->y()).arg(dock->width()).arg(dock->height())));
+    dock->resize(free.width() * 2, 100); // wider than the screen
+    dock->move(free.left() - 50, free.top());
+    KeepOnScreen(dock);
+    QVERIFY(free.contains(dock->frameGeometry()));
 }
 
 QTEST_MAIN(TestUndo)
