@@ -243,7 +243,8 @@ QWidget* TForm1::BuildRunGroup()
     panel2Row->setContentsMargins(0, 0, 0, 0);
     Panel2->setLayout(panel2Row);
 
-    eddim = Named(new QLineEdit(QStringLiteral("1.01")), "eddim");
+    // The start set's brightness, which the track bar shows too.
+    eddim = Named(new QLineEdit(QStringLiteral("1")), "eddim");
     eddim->setMaximumWidth(eddim->fontMetrics().horizontalAdvance(QStringLiteral("0.000000000")));
     butbrReset = NewButton("butbrReset", QStringLiteral("Reset"));
     tbdim = Named(new QSlider(Qt::Horizontal), "tbdim");

@@ -21,6 +21,7 @@
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -140,6 +141,10 @@ void TForm1::ShowRestoredState(const WindowSettings& w)
         fractstylechange(); // the projection of the style, and a redraw
     }
     SelectFrame(model.selframe);
+    // The restored set is drawn from white, as after "Open...": an edit
+    // undone may have left a black picture (a flat map, no brightness),
+    // from which the image-based iteration can never come back.
+    butrefillClick(butrefill);
     RedrawSequence(true);
     frameNumbers->Refresh();
     UpdateTitle();

@@ -2,6 +2,7 @@
 // redraw and the refill commands.
 #include "app/Form1.h"
 
+#include "render/Overlays.h"
 #include "render/Refill.h"
 #include "render/SceneRedraw.h"
 
@@ -41,6 +42,12 @@ void TForm1::butrefillClick(QObject* sender)
     // One picture buffer, not a front and a back buffer: drawing once leaves
     // the new picture in the buffer that is shown and in the texture.
     GLPanel1->MakeCurrent();
-    RefillPicture(kind, model, CurrentRenderSettings());
+    const RenderSettings settings = CurrentRenderSettings();
+    RefillPicture(kind, model, settings);
+    // The outlines over the new picture, as every redraw draws them after
+    // its step: the texture already holds the plain picture, so the next
+    // step iterates from it, not from the outlines.
+    if (model.showframes)
+        DrawFrameOutlines(model, settings.PixelScale());
     GLPanel1->Swap();
 }

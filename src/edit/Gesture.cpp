@@ -55,11 +55,19 @@ bool RotateAboutCentre(Trans& t, const Step& s)
     return true;
 }
 
+// Below this share of a frame's mean side, the pointer counts as on the
+// frame's origin corner for a scaling (the corner's dot is about that size).
+constexpr double kNearCornerShare = 0.25;
+
 // Scales t about its centre. The whole picture scales by the vertical
 // movement (down enlarges, up shrinks; 0.5 up gives 0, more gives a negative
 // factor that also turns it half round); one frame by the ratio of the
-// mouse's distances from its origin corner. False (t untouched) when that
-// ratio is undefined because the previous position lies on the corner.
+// mouse's distances from its origin corner. Near the corner that ratio
+// explodes (a few pixels from the dot made a frame ten times larger): there
+// the distance moved away from the corner counts against a fixed radius, a
+// share of the frame's size, which meets the ratio where the two join. False
+// (t untouched) when no factor is defined (a frame with no size, the
+// previous position on its corner).
 bool ScaleAboutCentre(Trans& t, const Step& s)
 {
     const Vec2 c = Centre(t, s.dragging);
@@ -69,10 +77,16 @@ bool ScaleAboutCentre(Trans& t, const Step& s)
     } else {
         const double ax = s.lastx - c.x, ay = s.lasty - c.y;
         const double bx = s.mx - c.x, by = s.my - c.y;
-        const double aa = ax * ax + ay * ay;
-        if (aa == 0.0)
+        const double from = std::sqrt(ax * ax + ay * ay);
+        const double to = std::sqrt(bx * bx + by * by);
+        const double size = 0.5 * (std::hypot(t.m[0][0], t.m[1][0]) + std::hypot(t.m[0][1], t.m[1][1]));
+        const double near = kNearCornerShare * size;
+        if (from >= near && from > 0.0)
+            factor = to / from;
+        else if (near > 0.0)
+            factor = 1.0 + (to - from) / near;
+        else
             return false;
-        factor = std::sqrt((bx * bx + by * by) / aa);
     }
     AboutPoint(t, c, [&] { TransScale(t, factor, factor); });
     return true;

@@ -175,7 +175,7 @@ void TestForm1::startUpState_data()
     control("rbeqweight", "TabControl1", "text", "weights / frame");
     row("rbeqweight", "checked", false);
     control("Label8", "TabControl1", "text", "Brightness");
-    control("eddim", "TabControl1", "text", "1.01");
+    control("eddim", "TabControl1", "text", "1"); // the start set's brightness, as the track bar shows it
     control("butbrReset", "TabControl1", "text", "Reset");
     row("tbdim", "in", QString("TabControl1"));
     row("tbdim", "value", 1000);

@@ -414,6 +414,9 @@ void TestForm1Display::refillCommands()
     const auto picture = Grab();
     QCOMPARE(At(picture, form->model.fixpoint.x, form->model.fixpoint.y), atFixpoint);
     QCOMPARE(At(picture, 0.02, 0.98), inCorner);
+    // The frames are drawn over the new picture at once, not at the next click.
+    const Vec2 side = MatApply(form->model.frames[1].trans.m, 0.5, 0.0);
+    QVERIFY(At(picture, side.x, side.y) != inCorner);
 }
 
 void TestForm1Display::defaultAttractorConvergesOnThePanel()

@@ -12,6 +12,7 @@
 #include "document/UndoHistory.h"
 #include "edit/UndoStep.h"
 #include "io/SetupFiles.h"
+#include "render/GrabPicture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,6 +30,7 @@
 #include <QUndoStack>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -56,6 +58,7 @@ private slots:
     void frameNumbersEditAsAnyTextBoxWhileAnimating_data();
     void frameNumbersEditAsAnyTextBoxWhileAnimating();
     void frameNumbersDockInTheWindowAndStayOnScreen();
+    void undoBringsBackAPictureThatDiedOut();
 
 private:
     void Mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held);
@@ -558,6 +561,31 @@ void TestUndo::frameNumbersDockInTheWindowAndStayOnScreen()
     dock->move(free.left() - 50, free.top());
     KeepOnScreen(dock);
     QVERIFY(free.contains(dock->frameGeometry()));
+}
+
+// An edit that blacks the picture (no brightness) leaves nothing for the
+// iteration to grow from; undoing it shows the set's picture again.
+void TestUndo::undoBringsBackAPictureThatDiedOut()
+{
+    const auto lit = [this] {
+        const int size = form->GLPanel1->PictureSize();
+        form->GLPanel1->MakeCurrent();
+        const std::vector<std::uint8_t> pixels = GrabPicture(size);
+        return std::count_if(pixels.begin(), pixels.end(), [](std::uint8_t v) { return v > 0; });
+    };
+    form->cbshframes->setChecked(false); // the picture alone
+    form->Button4->click();
+    QVERIFY(lit() > 0);
+    form->eddim->setText(QStringLiteral("0"));
+    QTest::keyClick(form->eddim, Qt::Key_Return);
+    QCOMPARE(form->model.brightness, 0.0);
+    form->Button4->click();
+    QCOMPARE(lit(), 0);
+
+    form->Undo1->trigger();
+    QCOMPARE(form->model.brightness, 1.0);
+    form->Button4->click();
+    QVERIFY(lit() > 0);
 }
 
 QTEST_MAIN(TestUndo)

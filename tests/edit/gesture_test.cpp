@@ -275,14 +275,13 @@ struct CentreCase {
     ShiftState shift;
 };
 
-// With the previous mouse position on the centre there is no angle and no
-// distance ratio: the step leaves the frames as they were, and the next
-// step, starting off the centre, acts normally.
+// With the previous mouse position on the centre there is no angle: the
+// step leaves the frames as they were, and the next step, starting off the
+// centre, acts normally.
 TEST(MouseMove, StepFromTheCentreIsSkipped)
 {
     const CentreCase cases[] = {
         {"rotate one frame", false, kRight},
-        {"scale one frame", false, kMiddle},
         {"rotate the whole picture", true, kRight},
     };
     for (const CentreCase& c : cases) {
@@ -307,6 +306,42 @@ TEST(MouseMove, StepFromTheCentreIsSkipped)
         EXPECT_EQ(model.lasty, 0.55);
         EXPECT_TRUE(MouseMove(model, c.shift, kLinearStyle, 0.7, 0.4));
         EXPECT_NE(model.frames[2].trans.m, before.frames[2].trans.m);
+    }
+}
+
+// A frame scaled from on or near its origin corner (the dot) grows by the
+// distance moved against a quarter of its mean side, not by the ratio of
+// distances, which explodes there; from farther out the ratio holds, and the
+// two meet where they join. Frame 2 is a square of side 0.2 at (0.3, 0.2).
+TEST(MouseMove, ScaleFromNearTheOriginCornerIsBounded)
+{
+    struct Case {
+        const char* name;
+        double fromX, fromY, toX, toY;
+        double factor;
+    };
+    const Case cases[] = {
+        {"on the corner, 0.01 out", 0.3, 0.2, 0.31, 0.2, 1.0 + 0.01 / 0.05},
+        {"a hair off it, 0.01 further", 0.301, 0.2, 0.311, 0.2, 1.0 + 0.01 / 0.05},
+        {"near it, back onto it", 0.32, 0.2, 0.3, 0.2, 1.0 - 0.02 / 0.05},
+        {"where the two join", 0.35, 0.2, 0.4, 0.2, 0.1 / 0.05},
+        {"far out: the ratio", 0.4, 0.2, 0.45, 0.2, 0.15 / 0.1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Model before = ThreeFrameModel();
+        Model model = before;
+        model.editframes = true;
+        ASSERT_EQ(MousePress(model, 0.3, 0.2), 2);
+        model.lastx = c.fromX; // where the previous step of the drag ended
+        model.lasty = c.fromY;
+        EXPECT_TRUE(MouseMove(model, kMiddle, kLinearStyle, c.toX, c.toY));
+        Matrix expected = before.frames[2].trans.m;
+        for (int r = 0; r < 2; ++r)
+            for (int k = 0; k < 2; ++k)
+                expected[r][k] *= c.factor;
+        EXPECT_TRUE(Near(model.frames[2].trans.m, expected, 1e-12));
+        ExpectDerived(model);
     }
 }
 
