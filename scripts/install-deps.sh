@@ -23,6 +23,8 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libavfilter-dev libswscale-dev libavutil-dev
   # the walk on many machines: Open MPI (ifs-render-mpi, mpirun for its tests)
   libopenmpi-dev openmpi-bin
+  # the program checks that an X display can be reached before Qt aborts on it
+  libxcb1-dev
 )
 
 missing=()

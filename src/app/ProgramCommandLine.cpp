@@ -6,6 +6,10 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 
+#ifdef IFS_HAVE_XCB
+#include <xcb/xcb.h>
+#endif
+
 ProgramCommandLine ParseProgramCommandLine(const QStringList& arguments)
 {
     QCommandLineParser parser;
@@ -50,6 +54,19 @@ QString NoDisplayReason()
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return QStringLiteral("no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
                               "ifs-render draws pictures without one");
+#ifdef IFS_HAVE_XCB
+    // Without Wayland Qt connects to X, and aborts with a page of text when
+    // it cannot: one line and exit 1 instead.
+    if (qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+        const int error = xcb_connection_has_error(connection);
+        xcb_disconnect(connection);
+        if (error != 0)
+            return QStringLiteral("cannot connect to the display \"%1\" (is the X server running, and may this "
+                                  "user use it?); ifs-render draws pictures without one")
+                .arg(qEnvironmentVariable("DISPLAY"));
+    }
+#endif
     return {};
 }
 

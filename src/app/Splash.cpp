@@ -12,6 +12,9 @@ Tsplash::Tsplash(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("splash"));
+    // Modal for the window behind it: a click there before "OK" (a
+    // "Clear", a drag) would change a picture the user has not seen yet.
+    setWindowModality(Qt::WindowModal);
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
@@ -32,12 +35,13 @@ Tsplash::Tsplash(QWidget* parent)
 
     BitBtn1->setMinimumSize(49, 33);
 
-    // The button sits on the picture, near its lower right corner.
+    // The button sits on the picture, at its right edge.
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Image1, 0, 0);
     auto* corner = new QGridLayout;
-    corner->setContentsMargins(0, 0, 22, 22);
+    // Beside the title, clear of the line of text under it.
+    corner->setContentsMargins(0, 0, 22, kPictureSize / 8);
     corner->addWidget(BitBtn1, 0, 0);
     layout->addLayout(corner, 0, 0, Qt::AlignRight | Qt::AlignBottom);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -50,17 +54,29 @@ void Tsplash::ShowOver(const QWidget* over)
     if (Image1->pixmap().isNull())
         Image1->setPixmap(QPixmap::fromImage(MakeSplashPicture(kPictureSize)));
     adjustSize();
-    if (over) {
-        const QRect area = over->frameGeometry();
-        move(area.center() - rect().center());
+    if (over != over_) {
+        if (over_)
+            over_->removeEventFilter(this);
+        over_ = const_cast<QWidget*>(over);
+        if (over_)
+            over_->installEventFilter(this); // follows it while the window manager places it
     }
+    Centre();
     show();
     raise();
     activateWindow();
 }
 
+void Tsplash::Centre()
+{
+    if (over_)
+        move(over_->frameGeometry().center() - rect().center());
+}
+
 bool Tsplash::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == over_ && isVisible() && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        Centre();
     if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
         BitBtn1Click();
         return true;

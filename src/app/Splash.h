@@ -17,7 +17,8 @@ public:
     explicit Tsplash(QWidget* parent = nullptr);
 
     // Shows the splash centred over `over` (or where it is, without one),
-    // above every other window.
+    // above every other window and modal for the window behind it; it stays
+    // centred while `over` is moved or resized (placed by the window manager).
     void ShowOver(const QWidget* over);
 
     QPushButton* BitBtn1 = nullptr; // "OK"
@@ -31,4 +32,7 @@ protected:
 
 private:
     void BitBtn1Click();
+    void Centre(); // over the window it was shown over
+
+    QWidget* over_ = nullptr;
 };

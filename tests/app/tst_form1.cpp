@@ -474,6 +474,15 @@ void TestForm1::splashDismissal()
     QVERIFY(splash->windowFlags().testFlag(Qt::FramelessWindowHint));
     QCOMPARE(splash->Image1->pixmap().size(), QSize(296, 296));
     QCOMPARE(splash->BitBtn1->text(), QString("OK"));
+    // "OK" lies clear of the line of text under the title.
+    QVERIFY(splash->BitBtn1->geometry().bottom() < 296 * 3 / 4 + 296 / 6);
+
+    // The window behind is blocked until the splash is dismissed.
+    // Clicked through the window system, as a user clicks.
+    const QPoint onStep = form->Button4->mapTo(form.get(), form->Button4->rect().center());
+    QSignalSpy steps(form->Button4, &QPushButton::clicked);
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, onStep);
+    QCOMPARE(steps.count(), 0);
 
     if (onPicture)
         QTest::mouseClick(splash->Image1, Qt::LeftButton, {}, QPoint(40, 40));
@@ -482,6 +491,8 @@ void TestForm1::splashDismissal()
     QVERIFY(!splash->isVisible());
     QVERIFY(form->cbanimate->isChecked());
     QVERIFY(form->Timer1->isActive());
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, onStep);
+    QCOMPARE(steps.count(), 1);
 }
 
 void TestForm1::aboutShowsTheSplashAndStopsAnimation()

@@ -59,6 +59,7 @@ private slots:
     void frameNumbersEditAsAnyTextBoxWhileAnimating();
     void frameNumbersDockInTheWindowAndStayOnScreen();
     void undoBringsBackAPictureThatDiedOut();
+    void windowShortcutsWorkFromTheFrameNumbers();
 
 private:
     void Mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held);
@@ -586,6 +587,29 @@ void TestUndo::undoBringsBackAPictureThatDiedOut()
     QCOMPARE(form->model.brightness, 1.0);
     form->Button4->click();
     QVERIFY(lit() > 0);
+}
+
+// The window's shortcuts reach it from the frame numbers, docked or floating.
+void TestUndo::windowShortcutsWorkFromTheFrameNumbers()
+{
+    QDockWidget* dock = form->FrameNumbersDock;
+    for (const bool floating : {false, true}) {
+        const QString where = floating ? QStringLiteral("floating") : QStringLiteral("docked");
+        dock->setFloating(floating);
+        dock->show();
+        QWidget* window = floating ? static_cast<QWidget*>(dock) : form.get();
+        window->activateWindow();
+        QVERIFY2(QTest::qWaitForWindowActive(window), qPrintable(where));
+        QLineEdit* box = form->frameNumbers->field(0);
+        box->setEnabled(true); // a field to stand in, whatever is selected
+        box->setFocus();
+        QTRY_VERIFY2(box->hasFocus(), qPrintable(where));
+        const int asked = dialogs->asked.size();
+        dialogs->saveAnswers << QString(); // cancelled
+        QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+        QVERIFY2(dialogs->asked.mid(asked).contains(QStringLiteral("save: Save set-up file")),
+                 qPrintable(where + ": " + dialogs->asked.mid(asked).join(", ")));
+    }
 }
 
 QTEST_MAIN(TestUndo)

@@ -38,6 +38,14 @@ run(${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_Q
 if(NOT run_out MATCHES "^IFS ${VERSION}")
   message(FATAL_ERROR "ifs --version printed: ${run_out}")
 endif()
+# A display that cannot be reached: one line and exit 1, not Qt's abort.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env DISPLAY=:9871 --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM
+                        ${PREFIX}/bin/ifs
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(STRIP "${err}" err)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "^ifs: cannot connect to the display \":9871\"" OR err MATCHES "\n")
+  message(FATAL_ERROR "ifs on an unreachable display: exit ${rc}, printed:\n${err}")
+endif()
 run(${PREFIX}/bin/ifs-render --version)
 if(NOT run_out MATCHES "${VERSION}")
   message(FATAL_ERROR "ifs-render --version printed: ${run_out}")
