@@ -5,7 +5,6 @@
 #include "io/RegularFile.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <string_view>
 
@@ -25,16 +24,9 @@ QString CannotSave(const QString& name, const QString& why)
 
 std::optional<KeyedAnimation> ReadAnimationFile(const QString& name, QString& error)
 {
-    QFile file;
-    if (QString why = OpenRegularFile(file, name); !why.isEmpty()) {
+    QByteArray bytes;
+    if (QString why = ReadRegularFile(name, qint64(kMaxAnimationFileBytes) + 1, bytes); !why.isEmpty()) {
         error = CannotLoad(name, why);
-        return std::nullopt;
-    }
-    // One byte more than any animation file may have tells a file that is
-    // too large without reading all of it.
-    const QByteArray bytes = file.read(qint64(kMaxAnimationFileBytes) + 1);
-    if (file.error() != QFileDevice::NoError) {
-        error = CannotLoad(name, file.errorString());
         return std::nullopt;
     }
     AnimationReadResult read = ReadAnimation(std::string_view(bytes.constData(), std::size_t(bytes.size())));
@@ -57,9 +49,8 @@ QString WriteAnimationFile(const QString& name, const KeyedAnimation& animation,
 
 bool IsAnimationFile(const QString& name)
 {
-    QFile file;
-    if (!OpenRegularFile(file, name).isEmpty())
+    QByteArray start;
+    if (!ReadRegularFile(name, qint64(kAnimationFileTag.size()) + 1, start).isEmpty())
         return false;
-    const QByteArray start = file.read(qint64(kAnimationFileTag.size()) + 1);
     return IsAnimationText(std::string_view(start.constData(), std::size_t(start.size())));
 }

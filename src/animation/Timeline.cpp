@@ -96,6 +96,8 @@ Vec2 SmoothCentre(const KeySequence& seq, int j, double s, std::size_t k)
 // trapezoid rule is exact there.
 std::vector<double> SpeedIntegral(const KeyedAnimation& a, double x)
 {
+    // A remainder of a huge time may round to just outside the timeline.
+    x = std::clamp(x, 0.0, a.Length());
     const KeySequence seq{a};
     const std::size_t frames = a.keys.front().setup.frames.size();
     std::vector<double> cuts{0.0, x};
