@@ -51,6 +51,10 @@ const DragCase kDrags[] = {
      Parallelogram(kMiddle, Turned({0.2, 0.0}, 170.0), Turned({0.0, 0.2}, 170.0)),
      Parallelogram(kMiddle, Turned({0.2, 0.0}, -170.0), Turned({0.0, 0.2}, -170.0)), 0.5,
      Parallelogram(kMiddle, {-0.2, 0.0}, {0.0, -0.2})},
+    {"turns the shorter way across the half turn, clockwise",
+     Parallelogram(kMiddle, Turned({0.2, 0.0}, -170.0), Turned({0.0, 0.2}, -170.0)),
+     Parallelogram(kMiddle, Turned({0.2, 0.0}, 170.0), Turned({0.0, 0.2}, 170.0)), 0.25,
+     Parallelogram(kMiddle, Turned({0.2, 0.0}, -175.0), Turned({0.0, 0.2}, -175.0))},
     {"a zero-length side grows at the other key's angle", Parallelogram(kMiddle, {0.0, 0.0}, {0.0, 0.2}),
      Parallelogram(kMiddle, {0.0, -0.2}, {0.0, 0.2}), 0.5, Parallelogram(kMiddle, {0.0, -0.1}, {0.0, 0.2})},
     {"a side shrinking to zero keeps its angle", Parallelogram(kMiddle, {0.3, 0.3}, {0.0, 0.2}),
@@ -192,6 +196,12 @@ TEST(SmoothPath, PassesThroughEveryKeyWithoutAKink)
             if (k > 0 && (k < 2 || loop == LoopMode::Cycle)) {
                 EXPECT_NEAR((p[k].x - before.x) / h, (after.x - p[k].x) / h, 1e-3);
                 EXPECT_NEAR((p[k].y - before.y) / h, (after.y - p[k].y) / h, 1e-3);
+            }
+            // The middle key's velocity: the chord between its neighbours
+            // over the time between them, however unevenly they are spaced.
+            if (k == 1) {
+                EXPECT_NEAR((after.x - p[1].x) / h, (p[2].x - p[0].x) / (times[2] - times[0]), 1e-3);
+                EXPECT_NEAR((after.y - p[1].y) / h, (p[2].y - p[0].y) / (times[2] - times[0]), 1e-3);
             }
         }
         // Curved: off the straight line between the keys.
