@@ -181,6 +181,10 @@ QString CheckOutputTargets(const RenderOptions& options)
         if (QString problem = SaveTargetProblem(options.saveSetup); !problem.isEmpty())
             return QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(options.saveSetup), problem);
     }
+    if (!options.saveAnimation.isEmpty()) {
+        if (QString problem = SaveTargetProblem(options.saveAnimation); !problem.isEmpty())
+            return QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(options.saveAnimation), problem);
+    }
     if (options.animation > 0 && !IsVideoFileName(options.output))
         return SeriesTargetsProblem([&options](int i) { return SeriesFileName(options.output, i); },
                                     options.animation);
@@ -195,6 +199,16 @@ QString Stopped(int* exitCode)
     if (exitCode)
         *exitCode = StopExitCode();
     return StopMessage();
+}
+
+// --save-animation: the keys with the timeline in effect, staged with the
+// run's other outputs.
+QString SaveAnimation(const RenderOptions& options, const std::optional<KeyedAnimation>& animation,
+                      OutputBatch& outputs)
+{
+    if (options.saveAnimation.isEmpty() || !animation)
+        return {};
+    return WriteAnimationFile(options.saveAnimation, *animation, &outputs);
 }
 
 // What an animation file or keys need of the command line, and what the
@@ -272,7 +286,9 @@ QString CheckFileNames(const RenderOptions& options)
     const auto isInput = [&inputs](const QString& name) {
         return std::any_of(inputs.begin(), inputs.end(), [&name](const QString& in) { return SameFile(name, in); });
     };
-    const Named outputs[] = {{"--save-setup", options.saveSetup}, {"the picture", options.output}};
+    const Named outputs[] = {{"--save-setup", options.saveSetup},
+                             {"--save-animation", options.saveAnimation},
+                             {"the picture", options.output}};
     for (const Named& out : outputs) {
         if (out.name.isEmpty())
             continue;
@@ -282,6 +298,13 @@ QString CheckFileNames(const RenderOptions& options)
     }
     if (!options.saveSetup.isEmpty() && SameFile(options.saveSetup, options.output))
         return QStringLiteral("--save-setup and the picture name the same file \"%1\"").arg(options.output);
+    if (!options.saveAnimation.isEmpty()) {
+        for (const QString& other : {options.saveSetup, options.output})
+            if (!other.isEmpty() && SameFile(options.saveAnimation, other))
+                return QStringLiteral("--save-animation and %1 name the same file \"%2\"")
+                    .arg(other == options.output ? QStringLiteral("the picture") : QStringLiteral("--save-setup"),
+                         other);
+    }
     // A picture series writes frame0000.png, frame0001.png, ... rather than
     // the output's own name: none of them may be the input or the set-up.
     if (options.animation > 0 && !IsVideoFileName(options.output)) {
@@ -292,6 +315,8 @@ QString CheckFileNames(const RenderOptions& options)
                     .arg(picture);
             if (!options.saveSetup.isEmpty() && SameFile(options.saveSetup, picture))
                 return QStringLiteral("--save-setup and the picture name the same file \"%1\"").arg(picture);
+            if (!options.saveAnimation.isEmpty() && SameFile(options.saveAnimation, picture))
+                return QStringLiteral("--save-animation and the picture name the same file \"%1\"").arg(picture);
         }
     }
     return {};
@@ -302,6 +327,7 @@ QString RunRender(const RenderOptions& options, int* exitCode, RenderShare* shar
     const bool leads = !share || share->Leads();
     std::optional<Setup> setup;
     std::optional<KeyedAnimation> keyed;
+    std::optional<KeyedAnimation> toSave; // for --save-animation
     QString ifsFile;
     QString ifsEntry;
     const bool ifsInput = SplitIfsArgument(options.setupFile, ifsFile, ifsEntry);
@@ -325,6 +351,7 @@ QString RunRender(const RenderOptions& options, int* exitCode, RenderShare* shar
         // One moment is drawn as a set-up file of it would be; an animation
         // starts from its first key.
         setup = options.at ? SetupAt(*keyed, *options.at) : keyed->keys.front().setup;
+        toSave = keyed;
         if (options.at)
             keyed.reset();
     } else if (!options.setupFile.isEmpty()) {
@@ -415,6 +442,8 @@ QString RunRender(const RenderOptions& options, int* exitCode, RenderShare* shar
             if (QString failed = WriteSetupFile(options.saveSetup, loaded, &outputs); !failed.isEmpty())
                 return failed;
         }
+        if (QString failed = SaveAnimation(options, toSave, outputs); !failed.isEmpty())
+            return failed;
         return StopRequested() ? Stopped(exitCode) : outputs.Commit();
     }
     // ---- shared and saved walks: agree before walking ----
@@ -454,6 +483,8 @@ QString RunRender(const RenderOptions& options, int* exitCode, RenderShare* shar
             !failed.isEmpty())
             return failed;
     }
+    if (QString failed = SaveAnimation(options, toSave, outputs); !failed.isEmpty())
+        return failed;
     const auto compression = options.size >= kFastPngSize ? PngCompression::Fast : PngCompression::Default;
     if (QString failed = WritePicture(picture, options.output, compression, &outputs); !failed.isEmpty())
         return failed;

@@ -110,6 +110,10 @@ struct Options {
                                                     "or smooth (Catmull-Rom through every key). Default: the "
                                                     "animation file's."),
                                      QStringLiteral("PATH")};
+    QCommandLineOption saveAnimation{QStringLiteral("save-animation"),
+                                     QStringLiteral("Keys: write them, with the timeline's settings, to FILE as an "
+                                                    "animation file once the pictures are drawn."),
+                                     QStringLiteral("FILE")};
     QCommandLineOption length{QStringLiteral("length"),
                               QStringLiteral("Keys: the timeline's length in seconds (default: the last key's "
                                              "time; in a cycle one mean key step more)."),
@@ -221,6 +225,9 @@ QString ParseKeyed(const QCommandLineParser& parser, const Options& o, RenderOpt
             return QStringLiteral("--length: '%1' is not a time in seconds (0 or more)").arg(parser.value(o.length));
     }
     r.fpsGiven = parser.isSet(o.fps);
+    r.saveAnimation = parser.value(o.saveAnimation);
+    if (parser.isSet(o.saveAnimation) && r.saveAnimation.isEmpty())
+        return QStringLiteral("--save-animation: the file name is empty");
     if (r.at && r.animation > 0)
         return QStringLiteral("--at draws one moment; it does not go with --animation");
     if (r.keys.empty()) {
@@ -253,7 +260,8 @@ ParsedCommandLine ParseRenderOptions(const QStringList& arguments)
                                                o.frames, o.saveSetup, o.animation, o.fps, o.threads, o.quiet,
                                                o.colour, o.tone,   o.gamma,  o.supersample,
                                                o.checkpoint, o.checkpointEvery, o.chunkPoints, o.segmentPoints,
-                                               o.reduceSlice, o.key, o.at, o.loop, o.interpolation, o.length};
+                                               o.reduceSlice, o.key, o.at, o.loop, o.interpolation, o.length,
+                                               o.saveAnimation};
     parser.addOptions(all);
     parser.addPositionalArgument(QStringLiteral("SETUP_FILE"), QStringLiteral("The set-up file to render, or an .ifs file fitted into the picture: "
                                                 "file.ifs (its first plane entry) or file.ifs:name, or an "
@@ -442,6 +450,8 @@ QString TimelineOptionGiven(const RenderOptions& options)
         return QStringLiteral("--interpolation");
     if (options.length)
         return QStringLiteral("--length");
+    if (!options.saveAnimation.isEmpty())
+        return QStringLiteral("--save-animation");
     return {};
 }
 

@@ -21,7 +21,9 @@
 // it is read: RunRender checks what needs the file). Keys need --animation N
 // or --at T (not both); --save-setup with keys needs --at; --loop once|
 // cycle|there-and-back, --interpolation linear|smooth and --length S (>= 0)
-// set the timeline and, like --at, are for keys or an animation file only.
+// set the timeline and, like --at and --save-animation FILE (the keys and
+// the timeline written as an animation file), are for keys or an animation
+// file only.
 //
 // The walk's tuning, hidden from --help and never changing the picture:
 // --chunk-points 1 .. 2^30, --segment-points 1 .. 2^31 (WalkOptions), and
@@ -89,14 +91,15 @@ struct RenderOptions {
     std::optional<CentrePath> interpolation;
     std::optional<double> length;
     bool fpsGiven = false;             // --fps given: it overrides an animation file's
+    QString saveAnimation;             // write the keys as an animation file here
     // Tuning; 0: the walk's own choice.
     long long chunkPoints = 0;
     long long segmentPoints = 0;
     long long reduceSlice = 0;
 };
 
-// The first of --at, --loop, --interpolation, --length given, or an empty
-// string: they are for keyframed animations only.
+// The first of --at, --loop, --interpolation, --length, --save-animation
+// given, or an empty string: they are for keyframed animations only.
 QString TimelineOptionGiven(const RenderOptions& options);
 
 // `look` with the options' overrides.

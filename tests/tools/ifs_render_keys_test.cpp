@@ -149,6 +149,26 @@ TEST_F(IfsRenderKeys, AnimationFileMakesAVideo)
     EXPECT_EQ(ReadBytes(Path("from-file.txt")), WriteSetup(SetupAt(a, 1.5)));
 }
 
+// The keys and the timeline as in effect, written as an animation file that
+// draws the same moments.
+TEST_F(IfsRenderKeys, SavesTheKeysAsAnAnimationFile)
+{
+    ASSERT_EQ(Run(QStringList{"--key", "2=b.txt", "--key", "0=a.txt", "--loop", "cycle", "--interpolation", "smooth",
+                              "--at", "1", "--save-animation", "keys.ifsanim", "--save-setup", "keys.txt", "-o",
+                              "keys.png"} +
+                  quick)
+                  .exitCode,
+              0);
+    KeyedAnimation a = Animation(LoopMode::Cycle);
+    a.path = CentrePath::Smooth;
+    EXPECT_EQ(ReadBytes(Path("keys.ifsanim")), WriteAnimation(a));
+    ASSERT_EQ(Run(QStringList{"keys.ifsanim", "--at", "1", "--save-setup", "file.txt", "-o", "file.png"} + quick)
+                  .exitCode,
+              0);
+    EXPECT_EQ(ReadBytes(Path("file.txt")), ReadBytes(Path("keys.txt")));
+    EXPECT_EQ(LoadRgb(Path("file.png")).rgb, LoadRgb(Path("keys.png")).rgb);
+}
+
 TEST_F(IfsRenderKeys, RefusesBadKeysWithoutWritingAnything)
 {
     KeyedAnimation a = Animation();
@@ -193,6 +213,13 @@ TEST_F(IfsRenderKeys, RefusesBadKeysWithoutWritingAnything)
          "Cannot load \"missing.txt\": No such file or directory"},
         {"a key file as the output", keys + QStringList{"--at", "1", "--save-setup", "b.txt"}, 2,
          "--save-setup \"b.txt\" is the set-up file being rendered"},
+        {"a key file as the animation file", keys + QStringList{"--at", "1", "--save-animation", "a.txt"}, 2,
+         "--save-animation \"a.txt\" is the set-up file being rendered"},
+        {"an animation file without keys", {"--save-animation", "k.ifsanim"}, 2,
+         "--save-animation is for an animation: give --key TIME=SETUP_FILE"},
+        {"the animation file onto the set-up", keys + QStringList{"--at", "1", "--save-animation", "s.txt",
+                                                                  "--save-setup", "s.txt"},
+         2, "--save-animation and --save-setup name the same file \"s.txt\""},
     };
     const QStringList before = Files();
     const std::string keptB = ReadBytes(Path("b.txt"));
