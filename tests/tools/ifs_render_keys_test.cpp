@@ -12,9 +12,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -167,6 +172,33 @@ TEST_F(IfsRenderKeys, SavesTheKeysAsAnAnimationFile)
               0);
     EXPECT_EQ(ReadBytes(Path("file.txt")), ReadBytes(Path("keys.txt")));
     EXPECT_EQ(LoadRgb(Path("file.png")).rgb, LoadRgb(Path("keys.png")).rgb);
+}
+
+// SIGTERM in the middle of the pictures: the run says so in one line and
+// leaves the folder as it was, as the rotation animation's runs do.
+TEST_F(IfsRenderKeys, AStoppedAnimationLeavesNothing)
+{
+    Write("old.gif", "an old file");
+    const QStringList before = Files();
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(QStringLiteral(IFS_RENDER_PATH),
+                  {"--key", "0=a.txt", "--key", "2=b.txt", "--loop", "cycle", "--animation", "100000", "--size",
+                   "16", "--steps", "2", "--quiet", "-o", "old.gif"});
+    ASSERT_TRUE(process.waitForStarted());
+    // Stopped once it has certainly written something: the video's hidden
+    // staging file has appeared.
+    for (int waited = 0; waited < 300 && Files() == before; ++waited)
+        QThread::msleep(100);
+    ASSERT_NE(Files(), before) << "the run wrote nothing in 30 s";
+    QThread::msleep(300);
+    ASSERT_EQ(::kill(pid_t(process.processId()), SIGTERM), 0);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 143);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
+              QStringLiteral("ifs-render: stopped by SIGTERM: no file was written\n"));
+    EXPECT_EQ(Files(), before);
+    EXPECT_EQ(ReadBytes(Path("old.gif")), "an old file");
 }
 
 TEST_F(IfsRenderKeys, RefusesBadKeysWithoutWritingAnything)
