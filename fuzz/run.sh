@@ -2,7 +2,8 @@
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UBSan) in
 # build-fuzz/ and runs each briefly, starting from its committed seed corpus:
 # the set-up reader (fuzz/corpus, fuzz/setup.dict), the .ifs reader
-# (fuzz/ifs_corpus, fuzz/ifs.dict) and the picture loader (fuzz/picture-corpus,
+# (fuzz/ifs_corpus, fuzz/ifs.dict), the animation file's reader
+# (fuzz/animation_corpus, fuzz/animation.dict) and the picture loader (fuzz/picture-corpus,
 # fuzz/picture.dict; built when Qt's Gui module is there). New inputs go to
 # build-fuzz/<target>-corpus, never into the repository; a crash leaves its
 # input as build-fuzz/crash-* and fails the script. Skips with a message when
@@ -29,7 +30,7 @@ fi
 
 cmake -S . -B build-fuzz -G Ninja -DIFS_GUI=OFF -DIFS_BENCH=OFF -DIFS_FUZZ=ON -DIFS_SANITIZE=ON \
       -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build-fuzz --target setup_reader_fuzz ifs_reader_fuzz
+cmake --build build-fuzz --target setup_reader_fuzz ifs_reader_fuzz animation_reader_fuzz
 has_pictures=0
 if grep -q "picture_loader_fuzz" build-fuzz/build.ninja; then
   cmake --build build-fuzz --target picture_loader_fuzz
@@ -47,6 +48,11 @@ mkdir -p corpus picture-corpus
 mkdir -p corpus-ifs
 ./fuzz/ifs_reader_fuzz -max_total_time="$seconds" -dict=../fuzz/ifs.dict -max_len=8192 \
   -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 corpus-ifs ../fuzz/ifs_corpus
+
+# The animation file's reader, from its own seed corpus and dictionary.
+mkdir -p corpus-animation
+./fuzz/animation_reader_fuzz -max_total_time="$seconds" -dict=../fuzz/animation.dict -max_len=16384 \
+  -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 corpus-animation ../fuzz/animation_corpus
 
 # The picture loader. Its budget in the target is 1 MB, so a single request
 # for 512 MB can only come from a length in the file taken on trust.

@@ -20,4 +20,19 @@ for name in fern koch crystal levy twindragon; do
   "$render" "examples/classic.ifs:$name" --method walk --colour frames --tone log --size 256 \
     -o "docs/gallery/ifs-$name-colour.png"
 done
-echo "gallery: docs/gallery/*.png"
+# A keyed loop: the default set, Sierpinski's triangle and the spiral, two
+# seconds apart, as a smooth cycle back to the default set
+# (docs/ANIMATION_FORMAT.md), and its GIF.
+{
+  printf 'ifs-animation\r\nfps 10\r\nloop cycle\r\ninterpolation smooth\r\n'
+  time=0
+  for name in default sierpinski spiral; do
+    printf 'key %s\r\n' "$time"
+    cat "examples/$name.txt"
+    printf 'endkey\r\n'
+    time=$((time + 2))
+  done
+} > examples/keyed-loop.ifsanim
+"$render" examples/keyed-loop.ifsanim --animation 60 --size 192 --method walk --colour frames --tone log \
+  --points 400000 --white 40 -o docs/gallery/keyed-loop.gif
+echo "gallery: docs/gallery/*.png, docs/gallery/keyed-loop.gif"

@@ -1,5 +1,7 @@
 #include "tools/RenderJob.h"
 
+#include "animation/AnimationFiles.h"
+#include "animation/Timeline.h"
 #include "document/SetupDocument.h"
 #include "io/AnimationTarget.h"
 #include "io/IfsFiles.h"
@@ -8,6 +10,7 @@
 #include "io/OutputBatch.h"
 #include "io/PictureExport.h"
 #include "io/SetupFiles.h"
+#include "io/VideoWriter.h"
 #include "model/Generator.h"
 #include "model/Model.h"
 #include "model/RandomWalk.h"
@@ -25,6 +28,7 @@
 #include "render/GLLimits.h"
 #include "tools/AnimationJob.h"
 #include "tools/Checkpoint.h"
+#include "tools/KeyedRender.h"
 #include "tools/RenderShare.h"
 #include "tools/ProgressLine.h"
 #include "tools/StopSignals.h"
@@ -36,6 +40,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -66,15 +71,20 @@ RenderSettings DrawingSettings(const SetupControls& controls, Model& model, bool
 // Only the linear style has an image-based picture; in the program the other
 // styles leave the panel as it was. A batch run says so instead of writing a
 // picture of nothing.
-QString CheckMethodDrawsStyle(const RenderOptions& options, int style)
+// `what` names the set-up: the file, quoted, or a key.
+QString CheckMethodDrawsStyle(const RenderOptions& options, const QString& what, int style)
 {
     if (options.method != RenderMethod::Image || ImageBasedDraws(style))
         return {};
     const QString name = StyleName(style);
     const QString which = name.isEmpty() ? QStringLiteral("display style %1, which selects no style").arg(style)
                                          : QStringLiteral("display style %1 (\"%2\")").arg(style).arg(name);
-    return QStringLiteral("\"%1\": the image-based method draws nothing in %2; use --method walk")
-        .arg(QDir::toNativeSeparators(options.setupFile), which);
+    return QStringLiteral("%1: the image-based method draws nothing in %2; use --method walk").arg(what, which);
+}
+
+QString QuotedFile(const QString& name)
+{
+    return QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(name));
 }
 
 // "Refill", then one redraw per step. With no step the outlines, which the
@@ -180,6 +190,10 @@ QString CheckOutputTargets(const RenderOptions& options)
         if (QString problem = SaveTargetProblem(options.saveSetup); !problem.isEmpty())
             return QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(options.saveSetup), problem);
     }
+    if (!options.saveAnimation.isEmpty()) {
+        if (QString problem = SaveTargetProblem(options.saveAnimation); !problem.isEmpty())
+            return QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(options.saveAnimation), problem);
+    }
     if (options.animation > 0 && !IsVideoFileName(options.output))
         return SeriesTargetsProblem([&options](int i) { return SeriesFileName(options.output, i); },
                                     options.animation);
@@ -196,6 +210,71 @@ QString Stopped(int* exitCode)
     return StopMessage();
 }
 
+// --save-animation: the keys with the timeline in effect, staged with the
+// run's other outputs.
+QString SaveAnimation(const RenderOptions& options, const std::optional<KeyedAnimation>& animation,
+                      OutputBatch& outputs)
+{
+    if (options.saveAnimation.isEmpty() || !animation)
+        return {};
+    return WriteAnimationFile(options.saveAnimation, *animation, &outputs);
+}
+
+// What an animation file or keys need of the command line, and what the
+// other options cannot do with a set-up file: refusals of exit status 2.
+QString CheckAnimationInput(const RenderOptions& options, bool animationFile)
+{
+    if (animationFile) {
+        if (!options.at && options.animation == 0)
+            return QStringLiteral("%1 is an animation: give --animation N or --at T").arg(QuotedFile(options.setupFile));
+        if (!options.saveSetup.isEmpty() && !options.at)
+            return QStringLiteral("--save-setup with keys writes the set-up of one moment: give --at T");
+        return {};
+    }
+    if (options.keys.empty() && !options.setupFile.isEmpty()) {
+        if (const QString given = TimelineOptionGiven(options); !given.isEmpty())
+            return QStringLiteral("%1 is for an animation: %2 is a set-up file").arg(given, QuotedFile(options.setupFile));
+    }
+    return {};
+}
+
+// What the keys must be for this run, before anything is drawn: a style
+// the method draws (every key's, or the moment's), walk sums that fit, and
+// a frame rate the video takes.
+QString CheckKeyedAnimation(const RenderOptions& options, const KeyedAnimation& animation, int* exitCode)
+{
+    if (options.at) {
+        const Setup moment = SetupAt(animation, *options.at);
+        const QString what = QStringLiteral("the moment %1 s").arg(QString::fromStdString(TimeText(*options.at)));
+        if (QString refused = CheckMethodDrawsStyle(options, what, moment.fractstyle); !refused.isEmpty())
+            return refused;
+    }
+    for (std::size_t i = 0; i < animation.keys.size(); ++i) {
+        const Setup& key = animation.keys[i].setup;
+        const QString what = QStringLiteral("key %1 (at %2 s)")
+                                 .arg(i + 1)
+                                 .arg(QString::fromStdString(TimeText(animation.keys[i].time)));
+        if (!options.at) {
+            if (QString refused = CheckMethodDrawsStyle(options, what, key.fractstyle); !refused.isEmpty())
+                return refused;
+        }
+        const int nmaps = static_cast<int>(key.frames.size()) - 1;
+        if (QString refused = WalkLookProblem(options, LookWith(options, key.walk), nmaps); !refused.isEmpty()) {
+            if (exitCode)
+                *exitCode = 2;
+            return refused;
+        }
+    }
+    if (options.animation > 0 && IsVideoFileName(options.output)) {
+        if (QString problem = VideoFpsProblem(options.output, animation.fps); !problem.isEmpty()) {
+            if (exitCode)
+                *exitCode = 2;
+            return QStringLiteral("--fps: ") + problem;
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 QString CheckFileNames(const RenderOptions& options)
@@ -204,30 +283,49 @@ QString CheckFileNames(const RenderOptions& options)
         const char* role;
         QString name;
     };
-    // "file.ifs:entry" reads file.ifs.
+    // "file.ifs:entry" reads file.ifs; every key's file is read too.
+    QStringList inputs;
     QString input = options.setupFile, entry;
     if (QString file; SplitIfsArgument(options.setupFile, file, entry))
         input = file;
-    const Named outputs[] = {{"--save-setup", options.saveSetup}, {"the picture", options.output}};
+    if (!input.isEmpty())
+        inputs << input;
+    for (const KeyOption& key : options.keys)
+        inputs << key.file;
+    const auto isInput = [&inputs](const QString& name) {
+        return std::any_of(inputs.begin(), inputs.end(), [&name](const QString& in) { return SameFile(name, in); });
+    };
+    const Named outputs[] = {{"--save-setup", options.saveSetup},
+                             {"--save-animation", options.saveAnimation},
+                             {"the picture", options.output}};
     for (const Named& out : outputs) {
         if (out.name.isEmpty())
             continue;
-        if (!input.isEmpty() && SameFile(out.name, input))
+        if (isInput(out.name))
             return QStringLiteral("%1 \"%2\" is the set-up file being rendered; it would be overwritten")
                 .arg(QString::fromLatin1(out.role), out.name);
     }
     if (!options.saveSetup.isEmpty() && SameFile(options.saveSetup, options.output))
         return QStringLiteral("--save-setup and the picture name the same file \"%1\"").arg(options.output);
+    if (!options.saveAnimation.isEmpty()) {
+        for (const QString& other : {options.saveSetup, options.output})
+            if (!other.isEmpty() && SameFile(options.saveAnimation, other))
+                return QStringLiteral("--save-animation and %1 name the same file \"%2\"")
+                    .arg(other == options.output ? QStringLiteral("the picture") : QStringLiteral("--save-setup"),
+                         other);
+    }
     // A picture series writes frame0000.png, frame0001.png, ... rather than
     // the output's own name: none of them may be the input or the set-up.
     if (options.animation > 0 && !IsVideoFileName(options.output)) {
         for (int i = 0; i < options.animation; ++i) {
             const QString picture = SeriesFileName(options.output, i);
-            if (!input.isEmpty() && SameFile(picture, input))
+            if (isInput(picture))
                 return QStringLiteral("the picture \"%1\" is the set-up file being rendered; it would be overwritten")
                     .arg(picture);
             if (!options.saveSetup.isEmpty() && SameFile(options.saveSetup, picture))
                 return QStringLiteral("--save-setup and the picture name the same file \"%1\"").arg(picture);
+            if (!options.saveAnimation.isEmpty() && SameFile(options.saveAnimation, picture))
+                return QStringLiteral("--save-animation and the picture name the same file \"%1\"").arg(picture);
         }
     }
     return {};
@@ -237,17 +335,43 @@ QString RunRender(const RenderOptions& options, int* exitCode, RenderShare* shar
 {
     const bool leads = !share || share->Leads();
     std::optional<Setup> setup;
-    if (!options.setupFile.isEmpty()) {
+    std::optional<KeyedAnimation> keyed;
+    std::optional<KeyedAnimation> toSave; // for --save-animation
+    QString ifsFile;
+    QString ifsEntry;
+    const bool ifsInput = SplitIfsArgument(options.setupFile, ifsFile, ifsEntry);
+    const bool animationFile = !options.setupFile.isEmpty() && !ifsInput && IsAnimationFile(options.setupFile);
+    if (QString refused = CheckAnimationInput(options, animationFile); !refused.isEmpty()) {
+        if (exitCode)
+            *exitCode = 2;
+        return refused;
+    }
+    if (animationFile || !options.keys.empty()) {
+        QString error;
+        int code = 1;
+        keyed = LoadKeyedAnimation(options, animationFile, &error, &code);
+        if (!keyed) {
+            if (exitCode)
+                *exitCode = code;
+            return error;
+        }
+        if (QString refused = CheckKeyedAnimation(options, *keyed, exitCode); !refused.isEmpty())
+            return refused;
+        // One moment is drawn as a set-up file of it would be; an animation
+        // starts from its first key.
+        setup = options.at ? SetupAt(*keyed, *options.at) : keyed->keys.front().setup;
+        toSave = keyed;
+        if (options.at)
+            keyed.reset();
+    } else if (!options.setupFile.isEmpty()) {
         QString error;
         // "file.ifs" and "file.ifs:entry" name a classic .ifs entry, fitted
         // into the picture; every other name is a set-up file.
-        QString ifsFile;
-        QString ifsEntry;
-        setup = SplitIfsArgument(options.setupFile, ifsFile, ifsEntry) ? ImportIfsFile(ifsFile, ifsEntry, error)
-                                                                       : ReadSetupFile(options.setupFile, error);
+        setup = ifsInput ? ImportIfsFile(ifsFile, ifsEntry, error) : ReadSetupFile(options.setupFile, error);
         if (!setup)
             return error;
-        if (QString refused = CheckMethodDrawsStyle(options, setup->fractstyle); !refused.isEmpty())
+        if (QString refused = CheckMethodDrawsStyle(options, QuotedFile(options.setupFile), setup->fractstyle);
+            !refused.isEmpty())
             return refused;
     }
     // The walk's look: the file's, with the command line's overrides; refused
@@ -304,8 +428,22 @@ QString RunRender(const RenderOptions& options, int* exitCode, RenderShare* shar
     if (options.animation > 0) {
         // The set-up as loaded, not as the animation left it.
         const Setup loaded = document.ToSetup();
-        if (QString failed = RenderAnimation(options, model, gen, settings, controls.rotate, outputs);
-            !failed.isEmpty())
+        // Keys: every picture drawn as the single picture of its moment.
+        const auto drawMoment = [&](const Setup& moment) {
+            document.Apply(moment);
+            model.walklook = LookWith(options, moment.walk);
+            const RenderSettings momentSettings = DrawingSettings(controls, model, options.frames, options.size);
+            RenderOptions picture = options;
+            picture.quiet = true; // the progress line is the pictures'
+            UnitSquareProjection(); // a walk in the Julia style leaves its own
+            if (options.method == RenderMethod::Image)
+                DrawImageBased(picture, model, momentSettings);
+            else
+                DrawWalk(picture, model, gen, momentSettings, nullptr, nullptr);
+        };
+        const QString failed = keyed ? RenderKeyedAnimation(options, *keyed, drawMoment, outputs)
+                                     : RenderAnimation(options, model, gen, settings, controls.rotate, outputs);
+        if (!failed.isEmpty())
             return failed;
         if (StopRequested())
             return Stopped(exitCode);
@@ -313,6 +451,8 @@ QString RunRender(const RenderOptions& options, int* exitCode, RenderShare* shar
             if (QString failed = WriteSetupFile(options.saveSetup, loaded, &outputs); !failed.isEmpty())
                 return failed;
         }
+        if (QString failed = SaveAnimation(options, toSave, outputs); !failed.isEmpty())
+            return failed;
         return StopRequested() ? Stopped(exitCode) : outputs.Commit();
     }
     // ---- shared and saved walks: agree before walking ----
@@ -352,6 +492,8 @@ QString RunRender(const RenderOptions& options, int* exitCode, RenderShare* shar
             !failed.isEmpty())
             return failed;
     }
+    if (QString failed = SaveAnimation(options, toSave, outputs); !failed.isEmpty())
+        return failed;
     const auto compression = options.size >= kFastPngSize ? PngCompression::Fast : PngCompression::Default;
     if (QString failed = WritePicture(picture, options.output, compression, &outputs); !failed.isEmpty())
         return failed;

@@ -7,6 +7,12 @@
 // walk; take the set-up over; draw; read back; write --save-setup, then the
 // picture, each through GuardedSave.
 //
+// Keys (--key, or an animation file as SETUP_FILE: tools/KeyedRender.h):
+// with --at the set-up of that moment takes the set-up file's place, so it
+// is drawn and saved (--save-setup) as a set-up file of it would be; with
+// --animation the pictures are drawn across the timeline. --save-animation
+// stages the keys, with the timeline in effect, as an animation file.
+//
 // Every check of the input (the file, the style against the method, the size
 // against the driver) and of every output's name and folder (each picture
 // of a series too) comes before anything is drawn. Every output is staged

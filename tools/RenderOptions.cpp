@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -84,11 +85,39 @@ struct Options {
                                  QStringLiteral("Draw N pictures one redraw apart, running the set-up's rotation "
                                                 "animation: a video for an output ending in .mp4, .webm or .gif, "
                                                 "otherwise a numbered picture series (frame.png -> frame0000.png, "
-                                                "frame0001.png, ...)."),
+                                                "frame0001.png, ...). With keys: N pictures across the timeline, "
+                                                "each drawn as --at its moment would."),
                                  QStringLiteral("N")};
-    QCommandLineOption fps{QStringLiteral("fps"), QStringLiteral("Frames a second of a video (default 30); a GIF has at most 100, "
-                                          "and browsers play more than 50 slower."),
+    QCommandLineOption fps{QStringLiteral("fps"), QStringLiteral("Frames a second of a video (default 30, or an animation file's); a GIF has at most 100, "
+                                          "and browsers play more than 50 slower. With keys also the rate of "
+                                          "the rotation animation on top (vrot / 10 degrees a frame)."),
                            QStringLiteral("F"), QStringLiteral("30")};
+    QCommandLineOption key{QStringLiteral("key"),
+                           QStringLiteral("A key of a keyframed animation: the set-up file FILE at TIME seconds. "
+                                          "Give one for every key, with --animation N or --at T."),
+                           QStringLiteral("TIME=FILE")};
+    QCommandLineOption at{QStringLiteral("at"),
+                          QStringLiteral("Draw the moment T (seconds) of a keyframed animation (--key, or an "
+                                         "animation file as SETUP_FILE); --save-setup writes its set-up."),
+                          QStringLiteral("T")};
+    QCommandLineOption loop{QStringLiteral("loop"),
+                            QStringLiteral("Keys: once (the default), cycle (the last key runs back into the "
+                                           "first: a seamless loop) or there-and-back. Default: the animation "
+                                           "file's."),
+                            QStringLiteral("MODE")};
+    QCommandLineOption interpolation{QStringLiteral("interpolation"),
+                                     QStringLiteral("Keys: the path of the frames' centres, linear (the default) "
+                                                    "or smooth (Catmull-Rom through every key). Default: the "
+                                                    "animation file's."),
+                                     QStringLiteral("PATH")};
+    QCommandLineOption saveAnimation{QStringLiteral("save-animation"),
+                                     QStringLiteral("Keys: write them, with the timeline's settings, to FILE as an "
+                                                    "animation file once the pictures are drawn."),
+                                     QStringLiteral("FILE")};
+    QCommandLineOption length{QStringLiteral("length"),
+                              QStringLiteral("Keys: the timeline's length in seconds (default: the last key's "
+                                             "time; in a cycle one mean key step more)."),
+                              QStringLiteral("S")};
 };
 
 // A whole number in [low, high] from an option's text; the message names
@@ -124,6 +153,98 @@ QString ExtensionOf(const QString& name)
     return dot > slash ? name.mid(dot + 1) : QString();
 }
 
+// Seconds from an option's text: a finite number, 0 or more.
+std::optional<double> ParseSeconds(const QString& text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    if (!ok || !std::isfinite(value) || value < 0.0)
+        return std::nullopt;
+    return value;
+}
+
+// The --key options in order of time; an empty string or the refusal.
+QString ParseKeys(const QStringList& values, std::vector<KeyOption>& keys)
+{
+    for (const QString& value : values) {
+        const qsizetype equals = value.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            return QStringLiteral("--key: '%1' is not TIME=SETUP_FILE").arg(value);
+        const QString time = value.left(equals);
+        const auto seconds = ParseSeconds(time);
+        if (!seconds)
+            return QStringLiteral("--key: '%1' in '%2' is not a time in seconds (0 or more)").arg(time, value);
+        const QString file = value.mid(equals + 1);
+        if (file.isEmpty())
+            return QStringLiteral("--key: the set-up file name in '%1' is empty").arg(value);
+        keys.push_back(KeyOption{*seconds, file, value});
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const KeyOption& a, const KeyOption& b) { return a.time < b.time; });
+    for (std::size_t i = 1; i < keys.size(); ++i)
+        if (keys[i].time == keys[i - 1].time)
+            return QStringLiteral("--key: two keys at %1 s: '%2' and '%3'")
+                .arg(QString::fromStdString(TimeText(keys[i].time)), keys[i - 1].text, keys[i].text);
+    return {};
+}
+
+// The keyframed animation's options into `r`; an empty string or the
+// refusal. What needs to know whether SETUP_FILE is an animation file is
+// left to RunRender.
+QString ParseKeyed(const QCommandLineParser& parser, const Options& o, RenderOptions& r)
+{
+    if (QString refused = ParseKeys(parser.values(o.key), r.keys); !refused.isEmpty())
+        return refused;
+    if (parser.isSet(o.at)) {
+        r.at = ParseSeconds(parser.value(o.at));
+        if (!r.at)
+            return QStringLiteral("--at: '%1' is not a time in seconds (0 or more)").arg(parser.value(o.at));
+    }
+    if (parser.isSet(o.loop)) {
+        const QString v = parser.value(o.loop);
+        if (v == QStringLiteral("once"))
+            r.loop = LoopMode::Once;
+        else if (v == QStringLiteral("cycle"))
+            r.loop = LoopMode::Cycle;
+        else if (v == QStringLiteral("there-and-back"))
+            r.loop = LoopMode::ThereAndBack;
+        else
+            return QStringLiteral("--loop: '%1' is not a loop; use once, cycle or there-and-back").arg(v);
+    }
+    if (parser.isSet(o.interpolation)) {
+        const QString v = parser.value(o.interpolation);
+        if (v == QStringLiteral("linear"))
+            r.interpolation = CentrePath::Linear;
+        else if (v == QStringLiteral("smooth"))
+            r.interpolation = CentrePath::Smooth;
+        else
+            return QStringLiteral("--interpolation: '%1' is not an interpolation; use linear or smooth").arg(v);
+    }
+    if (parser.isSet(o.length)) {
+        r.length = ParseSeconds(parser.value(o.length));
+        if (!r.length)
+            return QStringLiteral("--length: '%1' is not a time in seconds (0 or more)").arg(parser.value(o.length));
+    }
+    r.fpsGiven = parser.isSet(o.fps);
+    r.saveAnimation = parser.value(o.saveAnimation);
+    if (parser.isSet(o.saveAnimation) && r.saveAnimation.isEmpty())
+        return QStringLiteral("--save-animation: the file name is empty");
+    if (r.at && r.animation > 0)
+        return QStringLiteral("--at draws one moment; it does not go with --animation");
+    if (r.keys.empty()) {
+        if (const QString given = TimelineOptionGiven(r); !given.isEmpty() && r.setupFile.isEmpty())
+            return QStringLiteral("%1 is for an animation: give --key TIME=SETUP_FILE or an animation file")
+                .arg(given);
+        return {};
+    }
+    if (!r.setupFile.isEmpty())
+        return QStringLiteral("give the keys with --key or in an animation file, not both");
+    if (!r.at && r.animation == 0)
+        return QStringLiteral("--key needs --animation N (pictures across the timeline) or --at T (one moment)");
+    if (!r.saveSetup.isEmpty() && !r.at)
+        return QStringLiteral("--save-setup with keys writes the set-up of one moment: give --at T");
+    return {};
+}
+
 } // namespace
 
 ParsedCommandLine ParseRenderOptions(const QStringList& arguments)
@@ -139,10 +260,12 @@ ParsedCommandLine ParseRenderOptions(const QStringList& arguments)
                                                o.frames, o.saveSetup, o.animation, o.fps, o.threads, o.quiet,
                                                o.colour, o.tone,   o.gamma,  o.supersample,
                                                o.checkpoint, o.checkpointEvery, o.chunkPoints, o.segmentPoints,
-                                               o.reduceSlice};
+                                               o.reduceSlice, o.key, o.at, o.loop, o.interpolation, o.length,
+                                               o.saveAnimation};
     parser.addOptions(all);
     parser.addPositionalArgument(QStringLiteral("SETUP_FILE"), QStringLiteral("The set-up file to render, or an .ifs file fitted into the picture: "
-                                                "file.ifs (its first plane entry) or file.ifs:name."),
+                                                "file.ifs (its first plane entry) or file.ifs:name, or an "
+                                                "animation file (docs/ANIMATION_FORMAT.md)."),
                                  QStringLiteral("[SETUP_FILE]"));
 
     ParsedCommandLine result;
@@ -162,6 +285,8 @@ ParsedCommandLine ParseRenderOptions(const QStringList& arguments)
     // QCommandLineParser keeps the last of repeated values without a word;
     // a user who typed two sizes meant one of them, and we cannot know which.
     for (const QCommandLineOption& option : all) {
+        if (option.names() == o.key.names())
+            continue; // one for every key
         qsizetype given = 0;
         for (const QString& name : parser.optionNames())
             given += option.names().contains(name) ? 1 : 0;
@@ -261,6 +386,11 @@ ParsedCommandLine ParseRenderOptions(const QStringList& arguments)
         return result;
     }
 
+    if (QString refused = ParseKeyed(parser, o, r); !refused.isEmpty()) {
+        result.error = refused;
+        return result;
+    }
+
     const bool look = parser.isSet(o.colour) || parser.isSet(o.tone) || parser.isSet(o.gamma) ||
                       parser.isSet(o.supersample);
     if (look && r.method != RenderMethod::Walk) {
@@ -308,6 +438,21 @@ ParsedCommandLine ParseRenderOptions(const QStringList& arguments)
     }
     result.options = r;
     return result;
+}
+
+QString TimelineOptionGiven(const RenderOptions& options)
+{
+    if (options.at)
+        return QStringLiteral("--at");
+    if (options.loop)
+        return QStringLiteral("--loop");
+    if (options.interpolation)
+        return QStringLiteral("--interpolation");
+    if (options.length)
+        return QStringLiteral("--length");
+    if (!options.saveAnimation.isEmpty())
+        return QStringLiteral("--save-animation");
+    return {};
 }
 
 WalkLook LookWith(const RenderOptions& options, WalkLook look)

@@ -15,6 +15,16 @@
 // it goes, every --checkpoint-every 0 .. kMaxCheckpointSeconds seconds
 // (0: after every segment of the walk).
 //
+// A keyframed animation (tools/KeyedRender.h) comes as --key TIME=FILE
+// options (repeatable; TIME in seconds, >= 0, each time once) or as an
+// animation file given as SETUP_FILE (known by its first line, so only once
+// it is read: RunRender checks what needs the file). Keys need --animation N
+// or --at T (not both); --save-setup with keys needs --at; --loop once|
+// cycle|there-and-back, --interpolation linear|smooth and --length S (>= 0)
+// set the timeline and, like --at and --save-animation FILE (the keys and
+// the timeline written as an animation file), are for keys or an animation
+// file only.
+//
 // The walk's tuning, hidden from --help and never changing the picture:
 // --chunk-points 1 .. 2^30, --segment-points 1 .. 2^31 (WalkOptions), and
 // for ifs-render-mpi --reduce-slice 1 .. 2^30, the elements summed by one
@@ -22,6 +32,7 @@
 // out of a small walk.
 #pragma once
 
+#include "animation/KeyedAnimation.h"
 #include "model/WalkLook.h"
 #include "render/SceneRedraw.h"
 
@@ -29,6 +40,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 
 constexpr int kMinPictureSize = 16;
@@ -41,6 +53,13 @@ constexpr int kMaxThreads = 1024;
 constexpr int kMaxAnimationFrames = 100000;
 constexpr int kDefaultCheckpointSeconds = 300;
 constexpr int kMaxCheckpointSeconds = 86400;
+
+// One --key TIME=SETUP_FILE.
+struct KeyOption {
+    double time = 0.0; // seconds
+    QString file;
+    QString text;      // as given, for messages
+};
 
 struct RenderOptions {
     QString setupFile;                 // empty: the default set
@@ -63,11 +82,25 @@ struct RenderOptions {
     std::optional<int> supersample;
     QString checkpoint;                // save the walk here as it goes; empty: no checkpoints
     int checkpointSeconds = kDefaultCheckpointSeconds;
+    // A keyframed animation: keys in order of time (or an animation file as
+    // setupFile), one moment to draw, and the timeline's settings; unset:
+    // the animation file's.
+    std::vector<KeyOption> keys;
+    std::optional<double> at;
+    std::optional<LoopMode> loop;
+    std::optional<CentrePath> interpolation;
+    std::optional<double> length;
+    bool fpsGiven = false;             // --fps given: it overrides an animation file's
+    QString saveAnimation;             // write the keys as an animation file here
     // Tuning; 0: the walk's own choice.
     long long chunkPoints = 0;
     long long segmentPoints = 0;
     long long reduceSlice = 0;
 };
+
+// The first of --at, --loop, --interpolation, --length, --save-animation
+// given, or an empty string: they are for keyframed animations only.
+QString TimelineOptionGiven(const RenderOptions& options);
 
 // `look` with the options' overrides.
 WalkLook LookWith(const RenderOptions& options, WalkLook look);

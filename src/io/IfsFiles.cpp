@@ -25,16 +25,9 @@ QString CannotExport(const QString& name, const QString& why)
 std::optional<IfsReadResult> ReadIfsFile(const QString& name, QString& error)
 {
     // Only regular files: a FIFO would block the window in open().
-    QFile file;
-    if (QString why = OpenRegularFile(file, name); !why.isEmpty()) {
+    QByteArray bytes;
+    if (QString why = ReadRegularFile(name, qint64(kMaxIfsFileBytes) + 1, bytes); !why.isEmpty()) {
         error = CannotImport(name, why);
-        return std::nullopt;
-    }
-    // One byte more than the reader takes tells a file that is too large
-    // without reading all of it.
-    const QByteArray bytes = file.read(qint64(kMaxIfsFileBytes) + 1);
-    if (file.error() != QFileDevice::NoError) {
-        error = CannotImport(name, file.errorString());
         return std::nullopt;
     }
     IfsReadResult read = ReadIfs(std::string_view(bytes.constData(), std::size_t(bytes.size())));

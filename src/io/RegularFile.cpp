@@ -45,3 +45,14 @@ QString OpenRegularFile(QFile& file, const QString& name)
     ::close(fd);
     return cause;
 }
+
+QString ReadRegularFile(const QString& name, qint64 most, QByteArray& bytes)
+{
+    QFile file;
+    if (QString why = OpenRegularFile(file, name); !why.isEmpty())
+        return why;
+    bytes = file.read(most);
+    if (file.error() != QFileDevice::NoError)
+        return file.errorString();
+    return {};
+}

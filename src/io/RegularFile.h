@@ -7,6 +7,7 @@
 // open descriptor), so nothing can swap the file between check and use.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QFile;
@@ -16,3 +17,9 @@ class QFile;
 // ("No such file or directory", "Not a regular file"; for a folder QFile's
 // own "file to open is a directory").
 QString OpenRegularFile(QFile& file, const QString& name);
+
+// At most the first `most` bytes of `name`, opened as above, into `bytes`.
+// Returns an empty string on success, else the cause in the system's words.
+// Readers ask for one byte more than they take, which tells a file that is
+// too large without reading all of it.
+QString ReadRegularFile(const QString& name, qint64 most, QByteArray& bytes);

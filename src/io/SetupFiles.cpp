@@ -6,7 +6,6 @@
 #include "io/SetupWriter.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <string_view>
 
@@ -26,16 +25,9 @@ QString CannotSave(const QString& name, const QString& why)
 
 std::optional<Setup> ReadSetupFile(const QString& name, QString& error)
 {
-    QFile file;
-    if (QString why = OpenRegularFile(file, name); !why.isEmpty()) {
+    QByteArray bytes;
+    if (QString why = ReadRegularFile(name, qint64(kMaxSetupFileBytes) + 1, bytes); !why.isEmpty()) {
         error = CannotLoad(name, why);
-        return std::nullopt;
-    }
-    // One byte more than any set-up file may have tells a file that is too
-    // large without reading all of it.
-    const QByteArray bytes = file.read(qint64(kMaxSetupFileBytes) + 1);
-    if (file.error() != QFileDevice::NoError) {
-        error = CannotLoad(name, file.errorString());
         return std::nullopt;
     }
     if (std::size_t(bytes.size()) > kMaxSetupFileBytes) {

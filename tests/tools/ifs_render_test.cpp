@@ -65,17 +65,6 @@ protected:
     QTemporaryDir dir;
 };
 
-::testing::AssertionResult OneLineMessage(const ToolRun& run, const QString& expected)
-{
-    if (!run.err.startsWith(QStringLiteral("ifs-render: ")) || run.err.count(QLatin1Char('\n')) != 1 ||
-        !run.err.endsWith(QLatin1Char('\n')))
-        return ::testing::AssertionFailure() << "not one line: " << run.err.toStdString();
-    if (!run.err.contains(expected))
-        return ::testing::AssertionFailure() << "message " << run.err.toStdString() << " lacks "
-                                             << expected.toStdString();
-    return ::testing::AssertionSuccess();
-}
-
 TEST_F(IfsRender, CommandLinesAndExitCodes)
 {
     struct Case {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -29,6 +31,10 @@ ToolRun RunProgram(const QString& program, const QStringList& arguments, const Q
 // the signal was sent before the program ended by itself.
 ToolRun RunAndStop(const QString& program, const QStringList& arguments, const QString& workingDir,
                    const QStringList& environment, const std::function<bool()>& ready, bool* stopped);
+
+// The run's stderr is one line "ifs-render: ..." that contains `expected`:
+// how every refusal and failure reads.
+::testing::AssertionResult OneLineMessage(const ToolRun& run, const QString& expected);
 
 // A picture file as RGB bytes, the bottom row first (as GL and the walk hold
 // them); size 0 when the file is not a square picture.

@@ -1,0 +1,114 @@
+#include "animation/KeyedAnimation.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+double KeyedAnimation::DefaultLength() const
+{
+    if (keys.empty())
+        return 0.0;
+    const double last = keys.back().time;
+    if (loop != LoopMode::Cycle)
+        return last;
+    if (keys.size() == 1)
+        return last + 1.0;
+    return last + (last - keys.front().time) / double(keys.size() - 1);
+}
+
+double KeyedAnimation::Length() const
+{
+    return length ? *length : DefaultLength();
+}
+
+double KeyedAnimation::Period() const
+{
+    return loop == LoopMode::ThereAndBack ? 2.0 * Length() : Length();
+}
+
+std::string TimeText(double seconds)
+{
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, seconds).ptr;
+    return std::string(text, end);
+}
+
+std::optional<std::string> KeysProblem(const std::vector<Keyframe>& keys, const std::vector<std::string>& names,
+                                       int* badKey)
+{
+    const auto fault = [badKey](int index, std::string why) {
+        // Names may start a sentence ("key 2 has ...").
+        if (!why.empty() && why[0] >= 'a' && why[0] <= 'z')
+            why[0] = char(why[0] - 'a' + 'A');
+        if (badKey)
+            *badKey = index;
+        return std::optional<std::string>(std::move(why));
+    };
+    if (keys.empty())
+        return fault(0, "An animation needs at least one key");
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const int k = int(i);
+        const double t = keys[i].time;
+        if (!std::isfinite(t) || t < 0.0)
+            return fault(k, "The time of " + names[i] + " must be a number of seconds, 0 or more, not " +
+                                TimeText(t));
+        if (i > 0 && !(t > keys[i - 1].time))
+            return fault(k, names[i] + " at " + TimeText(t) + " s is not after " + names[i - 1] + " at " +
+                                TimeText(keys[i - 1].time) +
+                                " s: keys go in order of time, each at a time of its own");
+        const std::size_t n = keys[i].setup.frames.size();
+        const std::size_t first = keys[0].setup.frames.size();
+        if (n != first)
+            return fault(k, names[i] + " has " + std::to_string(n) + " frames and " + names[0] + " has " +
+                                std::to_string(first) +
+                                ": every key needs the same number of frames (frames are matched by position)");
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> TimelineProblem(const KeyedAnimation& a)
+{
+    if (a.fps < kMinAnimationFps || a.fps > kMaxAnimationFps)
+        return "The frames a second must be " + std::to_string(kMinAnimationFps) + " to " +
+               std::to_string(kMaxAnimationFps) + ", not " + std::to_string(a.fps);
+    if (!a.length)
+        return std::nullopt;
+    const double length = *a.length;
+    const double last = a.keys.back().time;
+    if (!std::isfinite(length) || length < last)
+        return "The length " + TimeText(length) + " s is before the last key, at " + TimeText(last) + " s";
+    if (a.loop == LoopMode::Cycle && !(length > last))
+        return "A cycle's length must be after its last key (at " + TimeText(last) +
+               " s), so that the way back to the first key takes some time, not " + TimeText(length) + " s";
+    return std::nullopt;
+}
+
+double TimelineMoment(const KeyedAnimation& a, double t)
+{
+    const double length = a.Length();
+    if (!(length > 0.0))
+        return 0.0;
+    switch (a.loop) {
+    case LoopMode::Once:
+        return std::clamp(t, 0.0, length);
+    case LoopMode::Cycle: {
+        const double r = std::fmod(t, length);
+        return r < 0.0 ? r + length : r;
+    }
+    case LoopMode::ThereAndBack: {
+        double r = std::fmod(t, 2.0 * length);
+        if (r < 0.0)
+            r += 2.0 * length;
+        return r <= length ? r : 2.0 * length - r;
+    }
+    }
+    return 0.0;
+}
+
+double PictureTime(const KeyedAnimation& a, int index, int count)
+{
+    if (a.loop == LoopMode::Once)
+        return count > 1 ? a.Length() * (double(index) / double(count - 1)) : 0.0;
+    // The fraction first, so that index == count gives the period itself.
+    return a.Period() * (double(index) / double(count));
+}
