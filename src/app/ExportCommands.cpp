@@ -82,7 +82,17 @@ QString ExportCommands::SaveAnimationFiles()
     frames.grab = [this] { return PanelPicture(*window_.panel); };
     frames.redraw = window_.redraw;
     error = SaveAnimation(window_.widget, chosen, *count, window_.videoFps(), frames);
-    if (error.isEmpty())
-        window_.dialogs->FileUsed(chosen, SaveAnimationFilter());
-    return error;
+    if (!error.isEmpty())
+        return error;
+    window_.dialogs->FileUsed(chosen, SaveAnimationFilter());
+    // MP4 and WebM take even sides only: the user hears of the column and
+    // row left out rather than finding them missing.
+    if (const int side = VideoSideFor(chosen, frames.size); side != frames.size) {
+        window_.dialogs->ShowMessage(
+            window_.widget, QStringLiteral("The video is %1 x %1 pixels: MP4 and WebM need even sides, so the "
+                                           "picture's last column and row (of %2 x %2) were left out.")
+                                .arg(side)
+                                .arg(frames.size));
+    }
+    return {};
 }

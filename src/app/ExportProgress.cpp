@@ -1,8 +1,10 @@
 #include "app/ExportProgress.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QProgressDialog>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -26,6 +28,13 @@ ExportProgress::ExportProgress(QWidget* parent, int total)
     dialog_->setObjectName(QStringLiteral("ExportProgress"));
     dialog_->setWindowTitle(QStringLiteral("Save animation"));
     dialog_->setWindowModality(Qt::WindowModal);
+    // Wide enough for its title and the longest line it shows ("Frame
+    // 10000 of 10000, about 10:00:00 left"): a dialog sized to its first
+    // label cut both.
+    const QFontMetrics metrics = dialog_->fontMetrics();
+    dialog_->setMinimumWidth(
+        std::max(metrics.horizontalAdvance(QStringLiteral("Frame 100000 of 100000, about 100:00:00 left")),
+                 metrics.horizontalAdvance(dialog_->windowTitle()) * 2) + 80);
     // Shown by Report, not by QProgressDialog's own estimate: it would
     // otherwise show itself only from a setValue, and reset on the last one.
     dialog_->setMinimumDuration(std::numeric_limits<int>::max());

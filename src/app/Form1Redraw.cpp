@@ -68,6 +68,7 @@ void TForm1::GLPanel1GLInit()
     document.StartUp(generator); // the default set, as ifs-render starts too
     // The parts of the default set that live in widgets and the clock.
     cbfractstyle->setCurrentIndex(0);
+    history->SetClean(); // the start set and settings are what a new document is clean at
     fps_.Restart(clock_.nsecsElapsed());
 }
 

@@ -129,6 +129,8 @@ void TStatusReadout::Update()
     const QString rate = sources_.frameRate->text().section(QLatin1Char(':'), 1).trimmed();
     fps_ = rate.isEmpty() ? QString() : rate + QStringLiteral(" fps");
     black_ = sources_.animate->isChecked() && blackSinceMs_ >= 0 && clock_.elapsed() - blackSinceMs_ >= kBlackMs;
+    still_ = m.rotanim && m.nframes > 1
+             && std::all_of(m.frames.begin(), m.frames.begin() + m.nframes, [](const TFrame& f) { return f.vrot == 0.0; });
     Show();
 }
 
@@ -140,6 +142,8 @@ void TStatusReadout::Show()
     QStringList fields;
     if (black_)
         fields << QLatin1String(kBlackHint);
+    if (still_)
+        fields << QLatin1String(kStillHint);
     for (const QString& f : {pointer_, frame_, maps_, fps_})
         if (!f.isEmpty())
             fields << f;

@@ -17,8 +17,10 @@
 // (never inside one, where it would take the tick's time) at most four times
 // a second (the random walk's picture is made afresh each redraw and
 // needs no hint); once it has been all black for a second the bar says "The
-// picture is black: press Refill". Nothing is changed for the user. The bar
-// shows one message of these fields (see Show()).
+// picture is black: press Refill". Nothing is changed for the user. With
+// "Rotate animation" on and every rotation speed 0 (an imported set) the bar
+// says why nothing turns. The bar shows one message of these fields (see
+// Show()).
 #pragma once
 
 #include <QElapsedTimer>
@@ -47,6 +49,9 @@ class TStatusReadout : public QObject {
     Q_OBJECT
 public:
     static constexpr const char* kBlackHint = "The picture is black: press Refill";
+    // "Rotate animation" on a set whose every speed is 0 (an imported one)
+    // turns nothing.
+    static constexpr const char* kStillHint = "Every rotation speed is 0: select a frame and set \"Vrot:\"";
     static constexpr int kBlackMs = 1000;      // black this long before the hint
     static constexpr int kBlackCheckMs = 250;  // at most one read-back this often
 
@@ -68,6 +73,7 @@ private:
     StatusSources sources_;
     QString pointer_, frame_, maps_, fps_;
     bool black_ = false;
+    bool still_ = false;
     bool pending_ = false;
     bool afterRedraw_ = false;
     QElapsedTimer clock_;

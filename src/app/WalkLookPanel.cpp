@@ -50,6 +50,7 @@ TWalkLookPanel::TWalkLookPanel(QWidget* parent)
     row->addWidget(tone_);
     row->addWidget(label("labwalkgamma", tr("&%1").arg(QChar(0x03B3)), gamma_));
     row->addWidget(gamma_);
+    row->addWidget(label("labsupersample", tr("&Samples:"), supersample_));
     row->addWidget(supersample_);
     row->addStretch(1);
 

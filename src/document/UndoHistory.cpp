@@ -153,8 +153,10 @@ void TUndoHistory::End(const QString& text, const QString& mergeKey, int mergeWi
         stack_->push(new StepCommand(this, std::move(step), name, id, mergeWindowMs, clock_.elapsed()));
         Trim();
     }
-    if (cleanAfterStep_)
+    if (cleanAfterStep_) {
         stack_->setClean();
+        cleanState_ = CaptureState(model_, *window_);
+    }
     cleanAfterStep_ = false;
 }
 
@@ -167,11 +169,16 @@ void TUndoHistory::SyncWindow()
 void TUndoHistory::SetClean()
 {
     stack_->setClean();
+    cleanState_ = CaptureState(model_, readWindow_());
 }
 
 bool TUndoHistory::IsClean() const
 {
-    return stack_->isClean();
+    if (stack_->isClean())
+        return true;
+    if (!cleanState_ || IsRecording())
+        return false;
+    return !ChangesContent(MakeStep(*cleanState_, CaptureState(model_, readWindow_())));
 }
 
 std::size_t TUndoHistory::Bytes() const

@@ -18,7 +18,9 @@
 // Memory: the history keeps at most about kUndoBudgetBytes of steps; the
 // oldest go first (the newest always stays).
 //
-// The clean state (QUndoStack's) marks the set as last opened or saved.
+// The clean state (QUndoStack's) marks the set as last opened or saved; the
+// state itself is kept too, so a set brought back to it by other steps is
+// clean again.
 #pragma once
 
 #include "edit/UndoStep.h"
@@ -86,6 +88,9 @@ public:
 
     // The set now is the one on disk.
     void SetClean();
+    // Clean while the stack stands where it was set clean, and also while
+    // the set and the recorded settings equal the ones on disk (an edit
+    // reversed by hand, a run of "Dim" and "Brighter" that cancels out).
     // The step being recorded ends on disk's state (a set-up just opened):
     // the clean state is set once the open step has been pushed.
     void SetCleanAfterStep() { cleanAfterStep_ = true; }
@@ -106,6 +111,7 @@ private:
     void Trim();
 
     Model& model_;
+    std::optional<EditState> cleanState_; // the set and settings as on disk
     std::function<WindowSettings()> readWindow_;
     std::function<void(const WindowSettings&)> restored_;
     QUndoStack* stack_;

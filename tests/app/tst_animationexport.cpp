@@ -201,6 +201,13 @@ void TestAnimationExport::oddPictureSide()
     QCOMPARE(video.height, side);
     QCOMPARE(int(video.frames.size()), 2);
     QVERIFY(BlockDifference(video.frames.front(), first.copy(0, 0, side, side)) < 4.0);
+    // Said, not done silently.
+    if (side != 301) {
+        QCOMPARE(dialogs->messages.size(), 1);
+        QVERIFY2(dialogs->messages[0].contains(QStringLiteral("300 x 300")), qPrintable(dialogs->messages[0]));
+    } else {
+        QCOMPARE(dialogs->messages, QStringList{});
+    }
 }
 
 void TestAnimationExport::countsBeyondAHundredCanBeTyped()

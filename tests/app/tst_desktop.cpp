@@ -76,6 +76,7 @@ private slots:
     void programWithoutDisplayOrOpenGL();
     void statusBarShowsPointerFrameAndMaps();
     void statusBarSaysWhenThePictureWentBlack();
+    void statusBarSaysWhenRotationTurnsNothing();
 
 private:
     void ShowForm();
@@ -508,6 +509,23 @@ void TestDesktop::statusBarSaysWhenThePictureWentBlack()
     form->model.changed = true;
     form->butrefill->click();
     QTRY_VERIFY_WITH_TIMEOUT(!shown().contains(hint), 5000);
+}
+
+// "Rotate animation" on a set whose every speed is 0 (an imported one)
+// turns nothing: the bar says why, and stops saying it once a frame turns.
+void TestDesktop::statusBarSaysWhenRotationTurnsNothing()
+{
+    ShowForm();
+    const QString hint = QLatin1String(TStatusReadout::kStillHint);
+    const auto shown = [this] { return form->statusBar()->currentMessage(); };
+    for (int i = 0; i < form->model.nframes; ++i)
+        form->model.frames[i].vrot = 0.0;
+    form->cbRotate->setChecked(true);
+    QTRY_VERIFY_WITH_TIMEOUT(shown().contains(hint), 5000);
+    form->model.frames[1].vrot = 3.0;
+    QTRY_VERIFY_WITH_TIMEOUT(!shown().contains(hint), 5000);
+    form->cbRotate->setChecked(false);
+    form->cbanimate->setChecked(false);
 }
 
 QTEST_MAIN(TestDesktop)

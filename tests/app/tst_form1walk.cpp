@@ -30,6 +30,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <vector>
@@ -583,6 +584,12 @@ void TestForm1Walk::walkLookFromThePanelUndoAndFiles()
     auto* gamma = form->findChild<QDoubleSpinBox*>(QStringLiteral("edwalkgamma"));
     auto* supersample = form->findChild<QComboBox*>(QStringLiteral("cbsupersample"));
     QVERIFY(colour && tone && gamma && supersample);
+    // Every box of the row is named by a label (its buddy, for the mnemonic).
+    for (QWidget* box : std::initializer_list<QWidget*>{colour, gamma, supersample}) {
+        const QList<QLabel*> labels = form->findChildren<QLabel*>();
+        QVERIFY2(std::any_of(labels.begin(), labels.end(), [box](QLabel* l) { return l->buddy() == box; }),
+                 qPrintable(box->objectName()));
+    }
     QVERIFY(colour->isVisible());
     QCOMPARE(colour->currentText(), QStringLiteral("Grey"));
 

@@ -6,6 +6,7 @@
 // refused; keyboard nudges act only while the panel has the focus.
 #include "ScriptedDialogs.h"
 #include "app/ColorSwatch.h"
+#include "app/FileCommands.h"
 #include "app/Form1.h"
 #include "app/FrameNumbersPanel.h"
 #include "app/KeepOnScreen.h"
@@ -60,6 +61,7 @@ private slots:
     void frameNumbersDockInTheWindowAndStayOnScreen();
     void undoBringsBackAPictureThatDiedOut();
     void windowShortcutsWorkFromTheFrameNumbers();
+    void editReversedByHandIsClean();
 
 private:
     void Mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held);
@@ -609,6 +611,30 @@ void TestUndo::windowShortcutsWorkFromTheFrameNumbers()
         QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
         QVERIFY2(dialogs->asked.mid(asked).contains(QStringLiteral("save: Save set-up file")),
                  qPrintable(where + ": " + dialogs->asked.mid(asked).join(", ")));
+    }
+}
+
+// Unsaved work is a set that differs from the one on disk, however the
+// steps got there: an edit reversed by hand leaves nothing to save.
+void TestUndo::editReversedByHandIsClean()
+{
+    for (const bool saved : {false, true}) {
+        const QString where = saved ? QStringLiteral("saved") : QStringLiteral("new");
+        if (saved) {
+            dialogs->saveAnswers << Path("set.txt");
+            form->Saveasitem->trigger();
+            QCOMPARE(dialogs->errors, QStringList{});
+        }
+        QVERIFY2(form->history->IsClean(), qPrintable(where));
+        const QString title = form->windowTitle();
+        form->cbshframes->setChecked(false);
+        QVERIFY2(!form->history->IsClean(), qPrintable(where));
+        QVERIFY2(form->windowTitle().contains(QLatin1Char('*')), qPrintable(form->windowTitle()));
+        form->cbshframes->setChecked(true);
+        QVERIFY2(form->history->IsClean(), qPrintable(where));
+        QCOMPARE(form->windowTitle(), title);
+        QVERIFY(form->fileCommands->MaybeSaveChanges());
+        QVERIFY2(dialogs->saveChangesAsked.isEmpty(), qPrintable(dialogs->saveChangesAsked.join(", ")));
     }
 }
 
