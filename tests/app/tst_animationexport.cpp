@@ -9,7 +9,10 @@
 #include "render/GrabPicture.h"
 #include "video_file_reader.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -146,15 +149,23 @@ void TestAnimationExport::cancelLeavesNothingAndKeepsTheOldFile()
     }
     form->cbanimate->setChecked(true);
     // Cancel pressed while the third frame is drawn.
-    onRedraw = [this] {
-        if (redraws == 3)
-            form->findChild<QProgressDialog*>("ExportProgress")->cancel();
+    int titleRoom = -1; // what the dialog's width leaves beyond its title and longest text
+    onRedraw = [this, &titleRoom] {
+        if (redraws != 3)
+            return;
+        auto* progress = form->findChild<QProgressDialog*>("ExportProgress");
+        const QFontMetrics metrics = progress->fontMetrics();
+        titleRoom = progress->minimumWidth()
+                    - std::max(metrics.horizontalAdvance(progress->windowTitle()),
+                               metrics.horizontalAdvance(QStringLiteral("Frame 10000 of 10000, about 10:00:00 left")));
+        progress->cancel();
     };
     form->ud_nframe->setValue(50);
     dialogs->saveAnswers << dir->filePath(name);
     form->Button9->click();
     QCOMPARE(dialogs->errors, QStringList());
     QCOMPARE(redraws, 3); // stopped after the frame being drawn
+    QVERIFY2(titleRoom > 0, qPrintable(QString::number(titleRoom))); // neither the title nor the text cut
     QCOMPARE(Files(), QStringList{existing});
     QFile old(dir->filePath(existing));
     QVERIFY(old.open(QIODevice::ReadOnly));
