@@ -9,13 +9,11 @@
 #include "render/GrabPicture.h"
 #include "video_file_reader.h"
 
-#include <algorithm>
-
 #include <QCheckBox>
-#include <QFontMetrics>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
@@ -23,6 +21,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 class TestAnimationExport : public QObject {
