@@ -95,6 +95,22 @@ QString FileCommands::Load(const QString& name)
     return {};
 }
 
+QString FileCommands::New()
+{
+    window_.timer->stop();
+    if (MaybeSaveChanges()) {
+        const Setup start = window_.startSetup();
+        document_.history().Record(tr("New"), {}, -1, [&] {
+            window_.applySetup(start);
+            document_.SetFileName({});
+            document_.history().SetCleanAfterStep();
+        });
+    }
+    // As after "Open...": the animation follows "Animate".
+    window_.followAnimate();
+    return {};
+}
+
 QString FileCommands::Save()
 {
     const bool running = window_.timer->isActive();

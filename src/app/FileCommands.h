@@ -1,4 +1,4 @@
-// The set-up file commands of the window, on its SetupDocument: "Open...",
+// The set-up file commands of the window, on its SetupDocument: "New", "Open...",
 // "Save" and "Save as...", a file opened by name (the command line, a drop,
 // "Open Recent"), the question "Save changes to NAME?" that every command
 // replacing or leaving the set asks, and the window's title.
@@ -38,6 +38,7 @@ struct FileCommandsWindow {
     // running as for a user's change.
     std::function<void(const Setup&)> applySetup;
     std::function<SetupControls()> currentControls; // the settings the controls show
+    std::function<Setup()> startSetup;               // a new default set and the start-up settings
     std::function<void()> followAnimate; // the timer runs exactly when "Animate" is ticked
     std::function<void(const QString&)> reportError;
 };
@@ -47,6 +48,10 @@ class FileCommands : public QObject {
 public:
     FileCommands(SetupDocument& document, FileCommandsWindow window);
 
+    // "New": after the question about unsaved work, a new default set with
+    // the start-up settings, as one undo step; the document has no name and
+    // is clean.
+    QString New();
     QString Open();   // "Open..."
     QString Save();   // "Save": asks for a name only while the document has none
     QString SaveAs(); // "Save as..."

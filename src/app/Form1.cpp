@@ -197,6 +197,7 @@ void TForm1::BuildWindow()
 void TForm1::BuildMenu()
 {
     File1 = Named(menuBar()->addMenu(QStringLiteral("File")), "File1");
+    Newitem = Named(File1->addAction(QStringLiteral("New")), "Newitem");
     openfileitem = Named(File1->addAction(QStringLiteral("Open...")), "openfileitem");
     Saveitem = Named(File1->addAction(QStringLiteral("Save")), "Saveitem");
     Saveasitem = Named(File1->addAction(QStringLiteral("Save as...")), "Saveasitem");

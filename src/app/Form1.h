@@ -218,6 +218,7 @@ public:
     // "Open...", "Save", "Save as..." and "Save changes?" (FileCommands.h);
     // the handlers below forward to it.
     FileCommands* fileCommands = nullptr;
+    QString NewitemClick();    // "New": a new default set, after the question about unsaved work
     QString openfileitemClick();
     QString SaveitemClick();   // asks for a name only while the document has none
     QString SaveasitemClick();
@@ -332,6 +333,7 @@ public:
 
     // Menu "File".
     QMenu* File1 = nullptr;
+    QAction* Newitem = nullptr;
     QAction* openfileitem = nullptr;
     QAction* Saveitem = nullptr;
     QAction* Saveasitem = nullptr;

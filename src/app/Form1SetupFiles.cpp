@@ -22,6 +22,7 @@
 
 void TForm1::ConnectSetupFileHandlers()
 {
+    Bind(Newitem, &QAction::triggered, &TForm1::NewitemClick);
     Bind(openfileitem, &QAction::triggered, &TForm1::openfileitemClick);
     Bind(Saveitem, &QAction::triggered, &TForm1::SaveitemClick);
     Bind(Saveasitem, &QAction::triggered, &TForm1::SaveasitemClick);
@@ -35,10 +36,21 @@ void TForm1::MakeFileCommands()
     window.timer = Timer1;
     window.applySetup = [this](const Setup& setup) { ApplySetup(setup); };
     window.currentControls = [this] { return CurrentSetupControls(); };
+    window.startSetup = [this] {
+        // The default set drawn from the program's one sequence, as at start.
+        SetupDocument fresh;
+        fresh.StartUp(generator);
+        return fresh.ToSetup();
+    };
     window.followAnimate = [this] { cbanimateClick(); };
     window.reportError = [this](const QString& message) { ReportError(message); };
     fileCommands = new FileCommands(document, std::move(window));
     connect(fileCommands, &FileCommands::fileUsed, this, &TForm1::setupFileUsed);
+}
+
+QString TForm1::NewitemClick()
+{
+    return fileCommands->New();
 }
 
 QString TForm1::openfileitemClick()

@@ -65,6 +65,7 @@ TWindowMenus::TWindowMenus(TForm1& form, QMenu* edit) : QObject(&form), form_(fo
 
 void TWindowMenus::AddFileEntries()
 {
+    form_.Newitem->setShortcuts(QKeySequence::New);
     form_.openfileitem->setShortcuts(QKeySequence::Open);
     form_.Saveitem->setShortcuts(QKeySequence::Save);
     // Some desktops have no Save As key of their own: Ctrl+Shift+S then.

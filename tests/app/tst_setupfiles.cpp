@@ -116,6 +116,7 @@ private slots:
     void failedSaveKeepsTheFileThatWasThere_data();
     void failedSaveKeepsTheFileThatWasThere();
     void saveIntoProcIsRefusedAndNotRemembered();
+    void newStartsTheDefaultSetAfterTheQuestion();
     void saveOnAFullDiskKeepsTheFileThatWasThere();
     void timerIsOffWhileTheDialogsAreOpen();
     void saveAfterARefusedOpenLeavesTheRefusedFileAlone();
@@ -572,6 +573,38 @@ void TestSetupFiles::saveIntoProcIsRefusedAndNotRemembered()
     form->Saveasitem->trigger();
     QCOMPARE(dialogs->errors.size(), 1);
     QCOMPARE(dialogs->filesUsed, QStringList{Path("good.txt")});
+}
+
+// File > New: unsaved work is asked about first (Cancel keeps everything);
+// then a default set with the start-up settings, unnamed and clean, as one
+// step that Undo takes back.
+void TestSetupFiles::newStartsTheDefaultSetAfterTheQuestion()
+{
+    dialogs->saveAnswers << Path("mine.txt");
+    form->Saveasitem->trigger();
+    QCOMPARE(dialogs->errors, QStringList{});
+    form->butzoomin->click();
+    form->cbshframes->setChecked(false);
+    const auto shown = [this] { return WriteSetup(MakeSetup(form->model, form->CurrentSetupControls())); };
+    const std::string edited = shown();
+
+    dialogs->saveChangesAnswers << SaveChoice::Cancel;
+    form->Newitem->trigger();
+    QCOMPARE(dialogs->saveChangesAsked, QStringList{"mine.txt"});
+    QCOMPARE(form->document.FileName(), Path("mine.txt"));
+    QCOMPARE(shown(), edited);
+
+    dialogs->saveChangesAnswers << SaveChoice::Discard;
+    form->Newitem->trigger();
+    QCOMPARE(form->document.FileName(), QString());
+    QCOMPARE(form->windowTitle(), QStringLiteral("IFS"));
+    QVERIFY(form->document.IsClean());
+    QCOMPARE(form->model.nframes, 4); // the default set: a base frame and three maps
+    QVERIFY(form->cbshframes->isChecked());
+    QVERIFY(form->cbanimate->isChecked());
+    QCOMPARE(form->Undo1->text(), QStringLiteral("&Undo New"));
+    form->Undo1->trigger();
+    QCOMPARE(shown(), edited);
 }
 
 // "Save" and "Save as..." on a full disk: the set-up file the user had stays
