@@ -585,6 +585,7 @@ void TestSetupFiles::newStartsTheDefaultSetAfterTheQuestion()
     QCOMPARE(dialogs->errors, QStringList{});
     form->butzoomin->click();
     form->cbshframes->setChecked(false);
+    form->cbanimate->setChecked(true); // as "New" leaves it ("Animate" is no undo step)
     const auto shown = [this] { return WriteSetup(MakeSetup(form->model, form->CurrentSetupControls())); };
     const std::string edited = shown();
 
