@@ -6,6 +6,11 @@
 #include "document/UndoHistory.h"
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QPainter>
+#include <QPixmap>
+
+#include <utility>
 
 ShiftState ToShiftState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
@@ -46,10 +51,52 @@ void FrameEditTool::Press(const PanelMouseEvent& event)
     view_.select(winner);
 }
 
+QCursor DragCursor(const DragPreview& preview)
+{
+    switch (preview.gesture) {
+    case Gesture::Drag:
+        return preview.wholePicture ? Qt::OpenHandCursor : Qt::SizeAllCursor;
+    case Gesture::Scale:
+        return Qt::SizeFDiagCursor;
+    case Gesture::Rotate: {
+        // Qt has no shape for turning: a round arrow, black on white.
+        static const QCursor turn = [] {
+            QPixmap picture(24, 24);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::Antialiasing);
+            for (const auto& [colour, width] : {std::pair{QColor(Qt::white), 4.0}, {QColor(Qt::black), 2.0}}) {
+                painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap));
+                painter.drawArc(QRectF(4, 4, 16, 16), 30 * 16, 280 * 16);
+                painter.drawLine(QPointF(18.5, 4.5), QPointF(19.5, 9.5));
+                painter.drawLine(QPointF(19.5, 9.5), QPointF(14.5, 9.5));
+            }
+            return QCursor(picture, 12, 12);
+        }();
+        return turn;
+    }
+    case Gesture::MoveXAxisEnd:
+    case Gesture::MoveYAxisEnd:
+    case Gesture::SetJuliaConstant:
+        return Qt::CrossCursor;
+    case Gesture::None:
+        break;
+    }
+    return Qt::ArrowCursor;
+}
+
 void FrameEditTool::Move(const PanelMouseEvent& event)
 {
     Model& model = document_.model();
     const Vec2 p = ModelPoint(event, view_.panel);
+    if (event.buttons == Qt::NoButton) {
+        // Before a press the pointer shows what a left drag would do here.
+        const DragPreview preview = PreviewDrag(model, ToShiftState(Qt::NoButton, event.modifiers), view_.style(), p.x, p.y);
+        const QCursor cursor = DragCursor(preview);
+        if (view_.panel->cursor().shape() != cursor.shape() || cursor.shape() == Qt::BitmapCursor)
+            view_.panel->setCursor(cursor);
+        return;
+    }
     const ShiftState shift = ToShiftState(event.buttons, event.modifiers);
     const int style = view_.style();
     if (const Gesture g = ChooseGesture(model, shift, style); g != Gesture::None)

@@ -1,6 +1,8 @@
 // FrameEditTool: the mouse on the panel edits the document's frames.
 //
-// A press picks a frame (or the whole picture) and begins one undo step; a
+// Before a press, a move shows in the pointer's shape what a left drag
+// would do there (DragCursor). A press picks a frame (or the whole picture)
+// and begins one undo step; a
 // move with a button held applies one step of the gesture its buttons and
 // Shift/Alt/Ctrl choose (edit/Gesture.h) and names the undo step after it;
 // the release ends the gesture and its step. Each shows the change at once.
@@ -12,6 +14,7 @@
 
 #include "edit/Gesture.h"
 
+#include <QCursor>
 #include <Qt>
 
 #include <functional>
@@ -24,6 +27,11 @@ struct PanelMouseEvent;
 // managers take Alt+drag for moving the window, so Ctrl, which no gesture
 // uses otherwise, counts as Alt too. Ctrl is also passed on as itself.
 ShiftState ToShiftState(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers);
+
+// The pointer's shape for what a drag would do: move a frame (four
+// arrows), move the whole picture (an open hand), scale (a diagonal), turn
+// (a round arrow), move a corner or set the Julia constant (a cross).
+QCursor DragCursor(const DragPreview& preview);
 
 class FrameEditTool {
 public:

@@ -168,6 +168,26 @@ Gesture ChooseGesture(const Model& model, ShiftState shift, int style)
     return ChoosePointModeGesture(model, shift);
 }
 
+DragPreview PreviewDrag(const Model& model, ShiftState keys, int style, double mx, double my)
+{
+    // As MousePress picks: the hit frame with the highest index wins.
+    int part = -1;
+    for (int i = 0; i < model.nframes; ++i) {
+        if (const int p = GrabbedPart(model.frames[i], model.editframes, mx, my); p >= 0)
+            part = p;
+    }
+    DragPreview preview;
+    preview.wholePicture = part < 0;
+    const ShiftState shift = keys | ShiftState::Left;
+    if (style == kJuliaSetStyle)
+        preview.gesture = Gesture::SetJuliaConstant;
+    else if (model.editframes)
+        preview.gesture = ChooseFrameModeGesture(shift);
+    else
+        preview.gesture = part == 1 ? Gesture::MoveXAxisEnd : part == 2 ? Gesture::MoveYAxisEnd : Gesture::Drag;
+    return preview;
+}
+
 int MousePress(Model& model, double mx, double my)
 {
     model.lastx = mx;

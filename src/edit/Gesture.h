@@ -62,6 +62,16 @@ Vec2 PanelToModel(double X, double Y, double width, double height);
 // mode, model.selpoint.
 Gesture ChooseGesture(const Model& model, ShiftState shift, int style);
 
+// What a drag with the left button and `keys` (Shift, Alt) started at
+// (mx, my) would do, for the pointer's shape before the press: the gesture,
+// and whether it would act on the whole picture (the press hits no frame).
+// Changes nothing.
+struct DragPreview {
+    Gesture gesture = Gesture::None;
+    bool wholePicture = false;
+};
+DragPreview PreviewDrag(const Model& model, ShiftState keys, int style, double mx, double my);
+
 // A press at (mx, my), any button. Hit-tests every frame, base first; the hit
 // frame with the highest index becomes the only selected one (in point mode
 // with its grabbed corner in selpoint) and model.selframe. A press that hits

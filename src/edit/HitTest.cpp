@@ -45,24 +45,32 @@ bool SegmentHit(Vec2 p, Vec2 a, Vec2 b)
     return cross * cross / l < kHitDistanceSquared;
 }
 
-bool FrameHit(Model& model, const TFrame& frame, double x, double y)
+int GrabbedPart(const TFrame& frame, bool editframes, double x, double y)
 {
     const Vec2 p{x, y};
     const Matrix& m = frame.trans.m;
     const Vec2 o = MatApply(m, 0.0, 0.0);
     const Vec2 x1 = MatApply(m, 1.0, 0.0);
     const Vec2 y1 = MatApply(m, 0.0, 1.0);
-    if (model.editframes)
-        return SegmentHit(p, o, x1) || SegmentHit(p, o, y1);
+    if (editframes)
+        return SegmentHit(p, o, x1) || SegmentHit(p, o, y1) ? 0 : -1;
 
     // The axis ends come first, so on a frame shrunk to a few pixels the
     // press still grabs an end that can pull the frame open again.
     const std::pair<Vec2, int> corners[] = {{x1, 1}, {y1, 2}, {o, 0}};
     for (const auto& [corner, index] : corners) {
-        if (PointHit(p, corner)) {
-            model.selpoint = index;
-            return true;
-        }
+        if (PointHit(p, corner))
+            return index;
     }
-    return false;
+    return -1;
+}
+
+bool FrameHit(Model& model, const TFrame& frame, double x, double y)
+{
+    const int part = GrabbedPart(frame, model.editframes, x, y);
+    if (part < 0)
+        return false;
+    if (!model.editframes)
+        model.selpoint = part;
+    return true;
 }

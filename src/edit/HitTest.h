@@ -18,3 +18,8 @@ bool SegmentHit(Vec2 p, Vec2 a, Vec2 b);
 // first-axis end, second-axis end, origin; the first one hit is stored in
 // model.selpoint (1, 2 or 0). A miss leaves selpoint as it was.
 bool FrameHit(Model& model, const TFrame& frame, double x, double y);
+
+// The part of `frame` a press at (x, y) would grab, changing nothing: -1 for
+// none; in frame mode (`editframes`) 0 for an edge; in point mode the corner
+// FrameHit would store in selpoint (1, 2 or 0).
+int GrabbedPart(const TFrame& frame, bool editframes, double x, double y);

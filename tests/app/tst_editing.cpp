@@ -6,6 +6,8 @@
 #include "ScriptedDialogs.h"
 #include "app/ColorSwatch.h"
 #include "app/Form1.h"
+#include "document/UndoHistory.h"
+#include "edit/UndoStep.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,6 +18,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
+#include <QUndoStack>
 #include <QtTest>
 
 #include <cmath>
@@ -69,6 +72,7 @@ private slots:
 
     void gestures_data();
     void gestures();
+    void pointerShowsWhatADragWouldDo();
     void movesAddUpTheirIncrements();
     void moveWithoutButtonDoesNothing();
     void juliaStyleLeftDragSetsTheJuliaConstantOnly();
@@ -659,6 +663,32 @@ void TestEditing::rotateAnimation()
     QVERIFY(!m.rotanim);
     QVERIFY(form->cbanimate->isChecked());
     QVERIFY(form->Timer1->isActive());
+}
+
+// Before a press the pointer's shape says what a drag would do there.
+void TestEditing::pointerShowsWhatADragWouldDo()
+{
+    const Model& m = form->model;
+    const Vec2 side = MatApply(m.frames[1].trans.m, 0.5, 0.0); // on frame 1's x side
+    struct Case {
+        const char* name;
+        QPointF at;
+        Qt::KeyboardModifiers keys;
+        Qt::CursorShape shape;
+    };
+    const Case cases[] = {
+        {"on a frame: move it", {side.x, side.y}, Qt::NoModifier, Qt::SizeAllCursor},
+        {"on a frame with Ctrl: scale it", {side.x, side.y}, Qt::ControlModifier, Qt::SizeFDiagCursor},
+        {"on a frame with Shift: turn it", {side.x, side.y}, Qt::ShiftModifier, Qt::BitmapCursor},
+        {"off every frame: the whole picture", {0.98, 0.02}, Qt::NoModifier, Qt::OpenHandCursor},
+    };
+    const EditState before = CaptureState(form->model, form->CurrentWindowSettings());
+    for (const Case& c : cases) {
+        Mouse(QEvent::MouseMove, c.at, Qt::NoButton, Qt::NoButton, c.keys);
+        QCOMPARE(form->GLPanel1->cursor().shape(), c.shape);
+    }
+    QVERIFY(!ChangesContent(MakeStep(before, CaptureState(form->model, form->CurrentWindowSettings()))));
+    QCOMPARE(form->history->stack()->count(), 0);
 }
 
 QTEST_MAIN(TestEditing)

@@ -345,6 +345,52 @@ TEST(MouseMove, ScaleFromNearTheOriginCornerIsBounded)
     }
 }
 
+// What a left drag would do where the pointer rests, for its shape: the
+// same choice as a press and a move would make, with the model untouched.
+TEST(PreviewDrag, NamesTheGestureAPressWouldStart)
+{
+    struct Case {
+        const char* name;
+        bool editframes;
+        int style;
+        ShiftState keys;
+        double x, y;
+        Gesture gesture;
+        bool wholePicture;
+    };
+    const Case cases[] = {
+        {"frame edge", true, kLinearStyle, ShiftState::None, 0.4, 0.2, Gesture::Drag, false},
+        {"frame edge, Shift turns", true, kLinearStyle, ShiftState::Shift, 0.4, 0.2, Gesture::Rotate, false},
+        {"frame edge, Alt scales", true, kLinearStyle, kAlt, 0.4, 0.2, Gesture::Scale, false},
+        {"nothing hit: the whole picture", true, kLinearStyle, ShiftState::None, 0.9, 0.1, Gesture::Drag, true},
+        {"point mode, x end", false, kLinearStyle, ShiftState::None, 0.5, 0.2, Gesture::MoveXAxisEnd, false},
+        {"point mode, y end", false, kLinearStyle, ShiftState::None, 0.3, 0.4, Gesture::MoveYAxisEnd, false},
+        {"point mode, origin", false, kLinearStyle, ShiftState::None, 0.3, 0.2, Gesture::Drag, false},
+        {"point mode, an edge's middle", false, kLinearStyle, ShiftState::None, 0.4, 0.2, Gesture::Drag, true},
+        {"Julia style", true, kJuliaSetStyle, ShiftState::None, 0.4, 0.2, Gesture::SetJuliaConstant, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Model model = ThreeFrameModel();
+        model.editframes = c.editframes;
+        model.changed = false;
+        const DragPreview preview = PreviewDrag(model, c.keys, c.style, c.x, c.y);
+        EXPECT_EQ(preview.gesture, c.gesture);
+        EXPECT_EQ(preview.wholePicture, c.wholePicture);
+        EXPECT_FALSE(model.changed);
+        EXPECT_EQ(model.selframe, -1);
+        EXPECT_EQ(model.selpoint, ThreeFrameModel().selpoint);
+        EXPECT_FALSE(model.dragging);
+        // A press there makes the same choice.
+        Model pressed = model;
+        const int winner = MousePress(pressed, c.x, c.y);
+        if (c.style != kJuliaSetStyle) {
+            EXPECT_EQ(winner < 0, c.wholePicture);
+            EXPECT_EQ(ChooseGesture(pressed, c.keys | kLeft, c.style), c.gesture);
+        }
+    }
+}
+
 TEST(MouseMove, WholePictureScaleFromTheCentreIsDefined)
 {
     const Model before = ThreeFrameModel();
