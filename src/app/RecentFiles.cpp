@@ -72,10 +72,18 @@ void TRecentFiles::Rebuild()
 {
     menu_->clear();
     const QStringList files = Files();
+    QStringList names;
+    for (const QString& file : files)
+        names << QFileInfo(file).fileName();
     for (int i = 0; i < files.size(); ++i) {
-        // "&1 spiral.txt": the number is the entry's key; the full name is in the status tip.
+        // "&1 spiral.txt": the number is the entry's key; the full name is in
+        // the status tip. Where two entries share a name, each also shows
+        // its folder ("spiral.txt (work/old)") so they can be told apart.
         const QString number = i < 9 ? QStringLiteral("&%1").arg(i + 1) : QStringLiteral("1&0");
-        const QString label = number + QLatin1Char(' ') + QFileInfo(files[i]).fileName().replace('&', "&&");
+        QString shown = names[i];
+        if (names.count(names[i]) > 1)
+            shown += QStringLiteral(" (%1)").arg(QDir::toNativeSeparators(QFileInfo(files[i]).absolutePath()));
+        const QString label = number + QLatin1Char(' ') + shown.replace('&', "&&");
         QAction* entry = menu_->addAction(label);
         entry->setStatusTip(QDir::toNativeSeparators(files[i]));
         entry->setToolTip(QDir::toNativeSeparators(files[i]));

@@ -285,6 +285,19 @@ void TestDesktop::recentFilesAfterOpenAndSave()
     emit form->OpenRecent1->aboutToShow();
     form->findChild<QAction*>("ClearRecentitem")->trigger();
     QCOMPARE(Recent()->Files(), QStringList{});
+
+    // Two entries of the same name show their folders; others only the name.
+    QVERIFY(QDir(dir->path()).mkdir("other"));
+    const QString twin = dir->filePath("other/b.txt");
+    QVERIFY(QFile::copy(dir->filePath("b.txt"), twin));
+    Recent()->Add(dir->filePath("b.txt"));
+    Recent()->Add(twin);
+    Recent()->Add(a);
+    emit form->OpenRecent1->aboutToShow();
+    const QList<QAction*> twins = form->OpenRecent1->actions();
+    QCOMPARE(twins[0]->text(), QStringLiteral("&1 a.txt"));
+    QCOMPARE(twins[1]->text(), "&2 b.txt (" + QDir::toNativeSeparators(dir->filePath("other")) + ")");
+    QCOMPARE(twins[2]->text(), "&3 b.txt (" + QDir::toNativeSeparators(dir->path()) + ")");
 }
 
 void TestDesktop::recentFilesOutliveTheWindowOnlyWhenKeptInSettings()
