@@ -5,6 +5,7 @@
 #include "document/SetupDocument.h"
 #include "io/AnimationTarget.h"
 #include "io/IfsFiles.h"
+#include "io/FileMessages.h"
 #include "io/FilePaths.h"
 #include "io/GuardedSave.h"
 #include "io/OutputBatch.h"
@@ -188,11 +189,11 @@ QString CheckOutputTargets(const RenderOptions& options)
 {
     if (!options.saveSetup.isEmpty()) {
         if (QString problem = SaveTargetProblem(options.saveSetup); !problem.isEmpty())
-            return QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(options.saveSetup), problem);
+            return CannotSaveMessage(options.saveSetup, problem);
     }
     if (!options.saveAnimation.isEmpty()) {
         if (QString problem = SaveTargetProblem(options.saveAnimation); !problem.isEmpty())
-            return QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(options.saveAnimation), problem);
+            return CannotSaveMessage(options.saveAnimation, problem);
     }
     if (options.animation > 0 && !IsVideoFileName(options.output))
         return SeriesTargetsProblem([&options](int i) { return SeriesFileName(options.output, i); },

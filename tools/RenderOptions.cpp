@@ -201,22 +201,14 @@ QString ParseKeyed(const QCommandLineParser& parser, const Options& o, RenderOpt
     }
     if (parser.isSet(o.loop)) {
         const QString v = parser.value(o.loop);
-        if (v == QStringLiteral("once"))
-            r.loop = LoopMode::Once;
-        else if (v == QStringLiteral("cycle"))
-            r.loop = LoopMode::Cycle;
-        else if (v == QStringLiteral("there-and-back"))
-            r.loop = LoopMode::ThereAndBack;
-        else
+        r.loop = LoopFromWord(v.toStdString());
+        if (!r.loop)
             return QStringLiteral("--loop: '%1' is not a loop; use once, cycle or there-and-back").arg(v);
     }
     if (parser.isSet(o.interpolation)) {
         const QString v = parser.value(o.interpolation);
-        if (v == QStringLiteral("linear"))
-            r.interpolation = CentrePath::Linear;
-        else if (v == QStringLiteral("smooth"))
-            r.interpolation = CentrePath::Smooth;
-        else
+        r.interpolation = PathFromWord(v.toStdString());
+        if (!r.interpolation)
             return QStringLiteral("--interpolation: '%1' is not an interpolation; use linear or smooth").arg(v);
     }
     if (parser.isSet(o.length)) {

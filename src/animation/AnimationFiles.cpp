@@ -1,37 +1,23 @@
 #include "animation/AnimationFiles.h"
 
 #include "animation/AnimationFormat.h"
+#include "io/FileMessages.h"
 #include "io/GuardedSave.h"
 #include "io/RegularFile.h"
 
-#include <QDir>
 
 #include <string_view>
-
-namespace {
-
-QString CannotLoad(const QString& name, const QString& why)
-{
-    return QStringLiteral("Cannot load \"%1\": %2").arg(QDir::toNativeSeparators(name), why);
-}
-
-QString CannotSave(const QString& name, const QString& why)
-{
-    return QStringLiteral("Cannot save \"%1\": %2").arg(QDir::toNativeSeparators(name), why);
-}
-
-} // namespace
 
 std::optional<KeyedAnimation> ReadAnimationFile(const QString& name, QString& error)
 {
     QByteArray bytes;
     if (QString why = ReadRegularFile(name, qint64(kMaxAnimationFileBytes) + 1, bytes); !why.isEmpty()) {
-        error = CannotLoad(name, why);
+        error = CannotLoadMessage(name, why);
         return std::nullopt;
     }
     AnimationReadResult read = ReadAnimation(std::string_view(bytes.constData(), std::size_t(bytes.size())));
     if (!read) {
-        error = CannotLoad(name, QString::fromStdString(read.error->Message()));
+        error = CannotLoadMessage(name, QString::fromStdString(read.error->Message()));
         return std::nullopt;
     }
     return std::move(read.animation);
@@ -40,10 +26,10 @@ std::optional<KeyedAnimation> ReadAnimationFile(const QString& name, QString& er
 QString WriteAnimationFile(const QString& name, const KeyedAnimation& animation, OutputBatch* batch)
 {
     if (const auto invalid = ValidateAnimation(animation))
-        return CannotSave(name, QString::fromStdString(invalid->Message()));
+        return CannotSaveMessage(name, QString::fromStdString(invalid->Message()));
     const std::string bytes = WriteAnimation(animation);
     if (QString why = SaveBytes(name, bytes.data(), qint64(bytes.size()), batch); !why.isEmpty())
-        return CannotSave(name, why);
+        return CannotSaveMessage(name, why);
     return {};
 }
 

@@ -116,22 +116,16 @@ void ReadSetting(const WordLine& w, int line, KeyedAnimation& a)
                              line);
         a.fps = *fps;
     } else if (w.word == "loop") {
-        if (w.value == "once")
-            a.loop = LoopMode::Once;
-        else if (w.value == "cycle")
-            a.loop = LoopMode::Cycle;
-        else if (w.value == "there-and-back")
-            a.loop = LoopMode::ThereAndBack;
-        else
+        const std::optional<LoopMode> loop = LoopFromWord(w.value);
+        if (!loop)
             throw SetupError("The loop must be \"once\", \"cycle\" or \"there-and-back\", not " + Quoted(w.value),
                              line);
+        a.loop = *loop;
     } else if (w.word == "interpolation") {
-        if (w.value == "linear")
-            a.path = CentrePath::Linear;
-        else if (w.value == "smooth")
-            a.path = CentrePath::Smooth;
-        else
+        const std::optional<CentrePath> path = PathFromWord(w.value);
+        if (!path)
             throw SetupError("The interpolation must be \"linear\" or \"smooth\", not " + Quoted(w.value), line);
+        a.path = *path;
     } else if (w.word == "length") {
         const double length = ReadReal(w.value, line);
         if (length < 0.0)
@@ -262,13 +256,12 @@ AnimationReadResult ReadAnimation(std::string_view bytes)
 
 std::string WriteAnimation(const KeyedAnimation& a)
 {
-    static const char* const loops[] = {"once", "cycle", "there-and-back"};
     std::string out;
     out += kAnimationFileTag;
     out += kEol;
     out += "fps " + std::to_string(a.fps) + kEol;
-    out += std::string("loop ") + loops[int(a.loop)] + kEol;
-    out += std::string("interpolation ") + (a.path == CentrePath::Smooth ? "smooth" : "linear") + kEol;
+    out += "loop " + std::string(LoopWord(a.loop)) + kEol;
+    out += "interpolation " + std::string(PathWord(a.path)) + kEol;
     if (a.length)
         out += "length " + TimeText(*a.length) + kEol;
     for (const Keyframe& k : a.keys) {

@@ -16,6 +16,39 @@ double KeyedAnimation::DefaultLength() const
     return last + (last - keys.front().time) / double(keys.size() - 1);
 }
 
+namespace {
+
+constexpr std::string_view kLoopWords[] = {"once", "cycle", "there-and-back"};
+constexpr std::string_view kPathWords[] = {"linear", "smooth"};
+
+} // namespace
+
+std::string_view LoopWord(LoopMode loop)
+{
+    return kLoopWords[static_cast<int>(loop)];
+}
+
+std::optional<LoopMode> LoopFromWord(std::string_view word)
+{
+    for (int i = 0; i < 3; ++i)
+        if (word == kLoopWords[i])
+            return static_cast<LoopMode>(i);
+    return std::nullopt;
+}
+
+std::string_view PathWord(CentrePath path)
+{
+    return kPathWords[static_cast<int>(path)];
+}
+
+std::optional<CentrePath> PathFromWord(std::string_view word)
+{
+    for (int i = 0; i < 2; ++i)
+        if (word == kPathWords[i])
+            return static_cast<CentrePath>(i);
+    return std::nullopt;
+}
+
 double KeyedAnimation::Length() const
 {
     return length ? *length : DefaultLength();

@@ -23,10 +23,19 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 enum class LoopMode { Once, Cycle, ThereAndBack };
 enum class CentrePath { Linear, Smooth }; // Smooth: Catmull-Rom through the keys
+
+// The words the animation file and ifs-render's options give them:
+// "once", "cycle", "there-and-back"; "linear", "smooth". A word that names
+// none gives nothing.
+std::string_view LoopWord(LoopMode loop);
+std::optional<LoopMode> LoopFromWord(std::string_view word);
+std::string_view PathWord(CentrePath path);
+std::optional<CentrePath> PathFromWord(std::string_view word);
 
 constexpr int kDefaultAnimationFps = 30;
 constexpr int kMinAnimationFps = 1;
