@@ -1,5 +1,6 @@
 #include "document/SetupDocument.h"
 
+#include "animation/AnimationFiles.h"
 #include "document/UndoHistory.h"
 #include "io/SetupFiles.h"
 
@@ -32,6 +33,11 @@ SetupDocument::SetupDocument(QObject* parent) : QObject(parent)
         },
         this);
     connect(history_, &TUndoHistory::cleanChanged, this, &SetupDocument::CleanChanged);
+    history_->TrackTimeline([this] { return timeline_; },
+                            [this](TUndoHistory::TimelineValue value) {
+                                timeline_ = std::move(value);
+                                emit TimelineChanged();
+                            });
 }
 
 SetupDocument::~SetupDocument() = default;
@@ -109,6 +115,41 @@ QString SetupDocument::SaveAs(const QString& name)
     SetFileName(name);
     SetClean();
     return {};
+}
+
+void SetupDocument::SetTimeline(KeyedAnimation animation)
+{
+    timeline_ = std::make_shared<const KeyedAnimation>(std::move(animation));
+    emit TimelineChanged();
+}
+
+QString SetupDocument::OpenTimeline(const QString& name)
+{
+    QString error;
+    std::optional<KeyedAnimation> animation = ReadAnimationFile(name, error);
+    if (!animation)
+        return error;
+    history_->Record(tr("Open animation %1").arg(QFileInfo(name).fileName()), {}, -1,
+                     [&] { SetTimeline(std::move(*animation)); });
+    timelineFile_ = name;
+    savedTimeline_ = timeline_;
+    return {};
+}
+
+QString SetupDocument::SaveTimelineAs(const QString& name)
+{
+    if (QString error = WriteAnimationFile(name, *timeline_); !error.isEmpty())
+        return error;
+    timelineFile_ = name;
+    savedTimeline_ = timeline_;
+    return {};
+}
+
+bool SetupDocument::TimelineIsSaved() const
+{
+    if (timeline_ == savedTimeline_)
+        return true;
+    return !savedTimeline_ && timeline_->keys.empty();
 }
 
 QString SetupDocument::DisplayName() const

@@ -9,6 +9,12 @@
 //   - its undo history (TUndoHistory), whose clean index is the clean state:
 //     clean while the set is the one last opened or saved.
 //
+// The timeline: the keyframed animation being edited beside the set-up
+// (animation/KeyedAnimation.h), empty until a key is set, with a file of its
+// own. Replacing it inside a recorded step makes the step undo it too.
+// Whether it is saved is kept apart from the set-up's clean state: keys are
+// no change to the set-up file.
+//
 // Start-up: StartUp() makes the program's start-up state in one place, the
 // default set drawn from the program's generator and the settings the
 // splash's "OK" leaves.
@@ -23,12 +29,15 @@
 // name does.
 #pragma once
 
+#include "animation/KeyedAnimation.h"
 #include "io/Setup.h"
 #include "model/Generator.h"
 #include "model/Model.h"
 
 #include <QObject>
 #include <QString>
+
+#include <memory>
 
 class TUndoHistory;
 
@@ -72,6 +81,21 @@ public:
     // and is clean.
     QString SaveAs(const QString& name);
 
+    // ---- The timeline ----
+    const KeyedAnimation& Timeline() const { return *timeline_; }
+    // Replaces the timeline (one undo step when the caller records one).
+    void SetTimeline(KeyedAnimation animation);
+    // Reads an animation file whole and makes it the timeline as one undo
+    // step named "Open animation NAME"; the timeline takes the name and is
+    // saved. A file that cannot be read changes nothing. Empty on success.
+    QString OpenTimeline(const QString& name);
+    // Writes the timeline to `name`; on success it takes the name and is saved.
+    QString SaveTimelineAs(const QString& name);
+    const QString& TimelineFileName() const { return timelineFile_; }
+    // Saved while the timeline is the one last opened or saved, or has no
+    // keys and never had a file.
+    bool TimelineIsSaved() const;
+
     const QString& FileName() const { return fileName_; }
     // The file's own name (no folder), or "Untitled" before the first save.
     QString DisplayName() const;
@@ -85,11 +109,16 @@ signals:
     void Changed();
     void CleanChanged(bool clean);
     void FileNameChanged(const QString& name);
+    // The timeline was replaced (an edit, an undo or redo, an open).
+    void TimelineChanged();
 
 private:
     Model model_;
     SetupControls controls_;
     QString fileName_;
+    std::shared_ptr<const KeyedAnimation> timeline_ = std::make_shared<const KeyedAnimation>();
+    std::shared_ptr<const KeyedAnimation> savedTimeline_; // as last opened or saved; none before
+    QString timelineFile_;
     TUndoHistory* history_; // a child of this object
 };
 

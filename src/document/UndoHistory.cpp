@@ -7,14 +7,36 @@
 
 #include <vector>
 
+// The timeline before and after a step that replaced it; both empty when
+// the step left it alone.
+struct TimelineChange {
+    TUndoHistory::TimelineValue before, after;
+    bool Changed() const { return before != after; }
+};
+
+namespace {
+
+// What the animation's keys hold, near enough for the memory budget.
+std::size_t TimelineBytes(const TimelineChange& change)
+{
+    if (!change.Changed() || !change.after)
+        return 0;
+    std::size_t bytes = sizeof(KeyedAnimation);
+    for (const Keyframe& key : change.after->keys)
+        bytes += sizeof(Keyframe) + key.setup.frames.size() * sizeof(SetupFrame);
+    return bytes;
+}
+
+} // namespace
+
 // One recorded step on the stack. The step itself is shared so that the
 // history can put the newest steps on a fresh stack when it drops the oldest.
 class StepCommand : public QUndoCommand {
 public:
-    StepCommand(TUndoHistory* history, std::shared_ptr<UndoStep> step, const QString& text, int id, int windowMs,
-                qint64 timeMs)
-        : QUndoCommand(text), history_(history), step_(std::move(step)), id_(id), windowMs_(windowMs),
-          lastMs_(timeMs)
+    StepCommand(TUndoHistory* history, std::shared_ptr<UndoStep> step, TimelineChange timeline, const QString& text,
+                int id, int windowMs, qint64 timeMs)
+        : QUndoCommand(text), history_(history), step_(std::move(step)), timeline_(std::move(timeline)), id_(id),
+          windowMs_(windowMs), lastMs_(timeMs)
     {
     }
 
@@ -24,16 +46,20 @@ public:
     void redo() override
     {
         if (pushed_)
-            history_->Replay(*step_, StepDirection::Redo);
+            history_->Replay(*step_, timeline_.Changed() ? timeline_.after : nullptr, StepDirection::Redo);
         pushed_ = true;
     }
 
-    void undo() override { history_->Replay(*step_, StepDirection::Undo); }
+    void undo() override
+    {
+        history_->Replay(*step_, timeline_.Changed() ? timeline_.before : nullptr, StepDirection::Undo);
+    }
 
     bool mergeWith(const QUndoCommand* other) override
     {
         const auto* later = static_cast<const StepCommand*>(other);
-        if (history_->rebuilding_ || (windowMs_ >= 0 && later->lastMs_ - lastMs_ > windowMs_))
+        if (history_->rebuilding_ || (windowMs_ >= 0 && later->lastMs_ - lastMs_ > windowMs_) ||
+            timeline_.Changed() || later->timeline_.Changed())
             return false;
         MergeSteps(*step_, *later->step_);
         lastMs_ = later->lastMs_;
@@ -42,12 +68,15 @@ public:
     }
 
     const std::shared_ptr<UndoStep>& step() const { return step_; }
+    const TimelineChange& timeline() const { return timeline_; }
+    std::size_t Bytes() const { return StepBytes(*step_) + TimelineBytes(timeline_); }
     int windowMs() const { return windowMs_; }
     qint64 lastMs() const { return lastMs_; }
 
 private:
     TUndoHistory* history_;
     std::shared_ptr<UndoStep> step_;
+    TimelineChange timeline_;
     int id_;
     int windowMs_;
     qint64 lastMs_;
@@ -129,6 +158,7 @@ void TUndoHistory::Begin()
         if (!window_)
             window_ = readWindow_();
         before_ = CaptureState(model_, *window_);
+        timelineBefore_ = ReadTimeline();
         name_.clear();
         cleanAfterStep_ = false;
     }
@@ -147,10 +177,16 @@ void TUndoHistory::End(const QString& text, const QString& mergeKey, int mergeWi
     window_ = readWindow_();
     auto step = std::make_shared<UndoStep>(MakeStep(*before_, CaptureState(model_, *window_)));
     before_.reset();
-    if (ChangesContent(*step)) {
+    TimelineChange timeline{std::move(timelineBefore_), ReadTimeline()};
+    if (!timeline.Changed())
+        timeline = {};
+    if (ChangesContent(*step) || timeline.Changed()) {
         const QString name = name_.isEmpty() ? text : name_;
-        const int id = mergeKey.isEmpty() ? -1 : MergeId(mergeKey);
-        stack_->push(new StepCommand(this, std::move(step), name, id, mergeWindowMs, clock_.elapsed()));
+        // A step that replaced the timeline stands alone: merging it would
+        // lose the timeline it started from.
+        const int id = mergeKey.isEmpty() || timeline.Changed() ? -1 : MergeId(mergeKey);
+        stack_->push(new StepCommand(this, std::move(step), std::move(timeline), name, id, mergeWindowMs,
+                                     clock_.elapsed()));
         Trim();
     }
     if (cleanAfterStep_) {
@@ -185,15 +221,17 @@ std::size_t TUndoHistory::Bytes() const
 {
     std::size_t total = 0;
     for (int i = 0; i < stack_->count(); ++i)
-        total += StepBytes(*static_cast<const StepCommand*>(stack_->command(i))->step());
+        total += static_cast<const StepCommand*>(stack_->command(i))->Bytes();
     return total;
 }
 
-void TUndoHistory::Replay(const UndoStep& step, StepDirection direction)
+void TUndoHistory::Replay(const UndoStep& step, const TimelineValue& timeline, StepDirection direction)
 {
     replaying_ = true;
     WindowSettings window = readWindow_();
     ApplyStep(model_, window, step, direction);
+    if (timeline && writeTimeline_)
+        writeTimeline_(timeline);
     restored_(window);
     replaying_ = false;
     window_ = readWindow_();
@@ -215,13 +253,14 @@ void TUndoHistory::Trim()
 {
     std::vector<std::size_t> sizes;
     for (int i = 0; i < stack_->count(); ++i)
-        sizes.push_back(StepBytes(*static_cast<const StepCommand*>(stack_->command(i))->step()));
+        sizes.push_back(static_cast<const StepCommand*>(stack_->command(i))->Bytes());
     const int drop = static_cast<int>(StepsToDrop(sizes, budget_));
     if (drop == 0)
         return;
 
     struct Kept {
         std::shared_ptr<UndoStep> step;
+        TimelineChange timeline;
         QString text;
         int id, windowMs;
         qint64 lastMs;
@@ -229,7 +268,7 @@ void TUndoHistory::Trim()
     std::vector<Kept> kept;
     for (int i = drop; i < stack_->count(); ++i) {
         const auto* c = static_cast<const StepCommand*>(stack_->command(i));
-        kept.push_back({c->step(), c->text(), c->id(), c->windowMs(), c->lastMs()});
+        kept.push_back({c->step(), c->timeline(), c->text(), c->id(), c->windowMs(), c->lastMs()});
     }
     const int clean = stack_->cleanIndex() - drop; // where the clean state lies on the new stack
 
@@ -237,7 +276,7 @@ void TUndoHistory::Trim()
     stack_->clear();
     for (std::size_t i = 0; i < kept.size(); ++i) {
         const Kept& k = kept[i];
-        stack_->push(new StepCommand(this, k.step, k.text, k.id, k.windowMs, k.lastMs));
+        stack_->push(new StepCommand(this, k.step, k.timeline, k.text, k.id, k.windowMs, k.lastMs));
         if (clean == static_cast<int>(i) + 1)
             stack_->setClean();
     }

@@ -18,11 +18,18 @@
 // Memory: the history keeps at most about kUndoBudgetBytes of steps; the
 // oldest go first (the newest always stays).
 //
+// The timeline: a step also carries the document's keyframed animation
+// when an action replaced it (TrackTimeline). The animation is held as an
+// immutable shared value, so capturing it is a pointer copy and a step that
+// left it alone holds nothing of it; undo and redo put back the value the
+// step started or ended with.
+//
 // The clean state (QUndoStack's) marks the set as last opened or saved; the
 // state itself is kept too, so a set brought back to it by other steps is
 // clean again.
 #pragma once
 
+#include "animation/KeyedAnimation.h"
 #include "edit/UndoStep.h"
 
 #include <QElapsedTimer>
@@ -54,6 +61,15 @@ public:
     {
         readWindow_ = std::move(readWindow);
         restored_ = std::move(restored);
+    }
+
+    // Where the document's timeline is read and put back; until this is
+    // called, steps carry no timeline.
+    using TimelineValue = std::shared_ptr<const KeyedAnimation>;
+    void TrackTimeline(std::function<TimelineValue()> read, std::function<void(TimelineValue)> write)
+    {
+        readTimeline_ = std::move(read);
+        writeTimeline_ = std::move(write);
     }
 
     QUndoStack* stack() const { return stack_; }
@@ -106,7 +122,8 @@ signals:
 
 private:
     friend class StepCommand;
-    void Replay(const UndoStep& step, StepDirection direction);
+    void Replay(const UndoStep& step, const TimelineValue& timeline, StepDirection direction);
+    TimelineValue ReadTimeline() const { return readTimeline_ ? readTimeline_() : nullptr; }
     int MergeId(const QString& key);
     void Trim();
 
@@ -117,7 +134,10 @@ private:
     QUndoStack* stack_;
     QElapsedTimer clock_;
     QHash<QString, int> mergeIds_;
+    std::function<TimelineValue()> readTimeline_;
+    std::function<void(TimelineValue)> writeTimeline_;
     std::optional<EditState> before_;
+    TimelineValue timelineBefore_;
     std::optional<WindowSettings> window_; // the settings the next step starts from
     QString name_;
     int depth_ = 0;

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUndoStack>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,84 @@ TEST(SetupDocument, NameAndCleanStateFollowOpenEditUndoAndSave)
         EXPECT_EQ(document.IsClean(), step.clean);
     }
     EXPECT_GT(cleanSignals, 0);
+}
+
+// The timeline lives beside the set-up: setting keys is an undo step of its
+// own, undone and redone with the rest of the history in order, never a
+// change to the set-up file; its saved state follows its own file, and a
+// step that changed the timeline never merges with the next.
+TEST(SetupDocument, TimelineStepsUndoInOrderAndKeepTheirOwnSavedState)
+{
+    QTemporaryDir dir;
+    SetupDocument document;
+    StartUp(document);
+    document.SetClean();
+    int timelineSignals = 0;
+    QObject::connect(&document, &SetupDocument::TimelineChanged, [&] { ++timelineSignals; });
+    TUndoHistory& history = document.history();
+    const auto addKey = [&](double time) {
+        history.Record(QStringLiteral("Add key"), QStringLiteral("brightness"), -1, [&] {
+            KeyedAnimation a = document.Timeline();
+            a.keys.push_back({time, document.ToSetup()});
+            document.SetTimeline(std::move(a));
+        });
+    };
+    const auto brighter = [&] {
+        history.Record(QStringLiteral("Brighter"), QStringLiteral("brightness"), -1,
+                       [&] { document.model().brightness *= 2; });
+    };
+    const auto times = [&] {
+        std::vector<double> t;
+        for (const Keyframe& k : document.Timeline().keys)
+            t.push_back(k.time);
+        return t;
+    };
+
+    EXPECT_TRUE(document.TimelineIsSaved()); // empty and never saved
+    addKey(0.0);
+    brighter();
+    addKey(2.0);
+    brighter(); // shares the merge key, yet must not join the key step
+    EXPECT_EQ(history.stack()->count(), 4);
+    EXPECT_TRUE(history.Bytes() > 0);
+    EXPECT_FALSE(document.TimelineIsSaved());
+    // Keys change no set-up: undoing the two brightness steps makes it clean.
+    history.Undo();
+    EXPECT_EQ(times(), (std::vector<double>{0.0, 2.0}));
+    history.Undo();
+    EXPECT_EQ(times(), (std::vector<double>{0.0}));
+    EXPECT_EQ(document.model().brightness, 2.0);
+    history.Undo();
+    EXPECT_EQ(document.model().brightness, 1.0);
+    EXPECT_TRUE(document.IsClean());
+    EXPECT_EQ(times(), (std::vector<double>{0.0}));
+    history.Redo();
+    history.Redo();
+    EXPECT_EQ(times(), (std::vector<double>{0.0, 2.0}));
+    EXPECT_GT(timelineSignals, 0);
+
+    const QString file = dir.filePath("keys.ifsanim");
+    ASSERT_EQ(document.SaveTimelineAs(file), QString());
+    EXPECT_TRUE(document.TimelineIsSaved());
+    EXPECT_EQ(document.TimelineFileName(), file);
+    history.Undo();
+    EXPECT_FALSE(document.TimelineIsSaved());
+    history.Redo();
+    EXPECT_TRUE(document.TimelineIsSaved());
+
+    // Opening it in a fresh document is one step that undo takes back; a
+    // file that cannot be read changes nothing.
+    SetupDocument other;
+    StartUp(other);
+    EXPECT_FALSE(other.OpenTimeline(dir.filePath("missing.ifsanim")).isEmpty());
+    EXPECT_TRUE(other.Timeline().keys.empty());
+    EXPECT_EQ(other.history().stack()->count(), 0);
+    ASSERT_EQ(other.OpenTimeline(file), QString());
+    EXPECT_EQ(other.Timeline().keys.size(), 2u);
+    EXPECT_TRUE(other.TimelineIsSaved());
+    EXPECT_EQ(other.history().stack()->undoText(), QStringLiteral("Open animation keys.ifsanim"));
+    other.history().Undo();
+    EXPECT_TRUE(other.Timeline().keys.empty());
 }
 
 int main(int argc, char* argv[])
