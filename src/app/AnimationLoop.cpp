@@ -37,7 +37,7 @@ void AnimationLoop::Step()
 
 void AnimationLoop::FollowAnimate()
 {
-    if (parts_.animate->isChecked())
+    if (parts_.animate->isChecked() && !heldForPlayback_)
         timer_->start();
     else
         timer_->stop();
@@ -50,8 +50,14 @@ void AnimationLoop::HoldForMenu()
 
 void AnimationLoop::Resume()
 {
-    if (parts_.animate->isChecked() && !parts_.collage->isChecked())
+    if (parts_.animate->isChecked() && !parts_.collage->isChecked() && !heldForPlayback_)
         timer_->start();
     else
         timer_->stop();
+}
+
+void AnimationLoop::SetHeldForPlayback(bool held)
+{
+    heldForPlayback_ = held;
+    Resume();
 }

@@ -7,6 +7,8 @@
 //   - a menu is open (its commands open modal dialogs, whose event loops
 //     would keep the animation running behind them): HoldForMenu() when it
 //     drops down, Resume() when it closes;
+//   - the timeline plays (SetHeldForPlayback): it redraws itself, and the
+//     timer stays off until playback ends, whatever "Animate" does;
 //   - a command's dialog or a message box is open: Pause() returns a token
 //     that stops the timer for its scope and puts it back as it was,
 //     whichever way the command ends.
@@ -53,10 +55,13 @@ public:
     void FollowAnimate();  // on exactly when "Animate" is ticked
     void HoldForMenu();    // a menu dropped down: off, "Animate" keeps its state
     void Resume();         // a menu closed, "Collage" changed: on when animating without the collage
+    // While held, the timer stays off; released, it follows "Animate" again.
+    void SetHeldForPlayback(bool held);
     // Holds the timer for the token's scope.
     [[nodiscard]] TimerPause Pause() const { return TimerPause(timer_); }
 
 private:
     QTimer* timer_;
     Parts parts_;
+    bool heldForPlayback_ = false;
 };

@@ -1,6 +1,7 @@
 #include "app/ExportCommands.h"
 
 #include "GLPanel/GLPanel.h"
+#include "animation/Timeline.h"
 #include "app/Dialogs.h"
 #include "app/OverwriteQuestion.h"
 #include "app/SaveAnimation.h"
@@ -66,23 +67,46 @@ QString ExportCommands::SaveAnimationFiles()
         return error;
     if (*count <= 0)
         return {};
-    // A video is the one file the dialog asked about; a series writes
-    // numbered names beside it, which may exist already.
-    if (!IsVideoFileName(chosen)) {
-        QStringList targets;
-        for (int k = 1; k <= *count; ++k)
-            targets << AnimationFileName(chosen, k);
-        if (!MayReplace(*window_.dialogs, window_.widget, targets, chosen))
-            return {};
-    }
     // Each picture is one redraw after the one before; the panel ends one
     // redraw past the last picture.
     PanelFrames frames;
     frames.size = window_.panel->PictureSize();
     frames.grab = [this] { return PanelPicture(*window_.panel); };
     frames.redraw = window_.redraw;
-    error = SaveAnimation(window_.widget, chosen, *count, window_.videoFps(), frames);
-    if (!error.isEmpty())
+    return WriteAnimation(chosen, *count, window_.videoFps(), frames);
+}
+
+QString ExportCommands::SaveTimelineFiles(const KeyedAnimation& animation, int count,
+                                          const std::function<void(const Setup&)>& drawMoment)
+{
+    TimerPause pause(window_.timer);
+    const QString chosen =
+        window_.dialogs->SaveFileName(window_.widget, QStringLiteral("Save animation"), SaveAnimationFilter(), {});
+    if (chosen.isEmpty() || !window_.panel->HasContext() || count <= 0)
+        return {};
+    int index = 0;
+    PanelFrames frames;
+    frames.size = window_.panel->PictureSize();
+    frames.grab = [&] {
+        drawMoment(SetupAt(animation, PictureTime(animation, index, count)));
+        return PanelPicture(*window_.panel);
+    };
+    frames.redraw = [&index] { ++index; };
+    return WriteAnimation(chosen, count, animation.fps, frames);
+}
+
+QString ExportCommands::WriteAnimation(const QString& chosen, int count, int fps, const PanelFrames& frames)
+{
+    // A video is the one file the dialog asked about; a series writes
+    // numbered names beside it, which may exist already.
+    if (!IsVideoFileName(chosen)) {
+        QStringList targets;
+        for (int k = 1; k <= count; ++k)
+            targets << AnimationFileName(chosen, k);
+        if (!MayReplace(*window_.dialogs, window_.widget, targets, chosen))
+            return {};
+    }
+    if (QString error = SaveAnimation(window_.widget, chosen, count, fps, frames); !error.isEmpty())
         return error;
     window_.dialogs->FileUsed(chosen, SaveAnimationFilter());
     // MP4 and WebM take even sides only: the user hears of the column and

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDockWidget>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -122,6 +123,7 @@ TForm1::TForm1(Dialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs
     ConnectSetupFileHandlers();
     ConnectPictureHandlers();
     ConnectViewSizeHandlers();
+    ConnectTimelineHandlers();
     ConnectDesktopConventions();
     // The window opens at its natural size, which gives the panel its classic
     // 512 x 512, whatever the screen (a window larger than a small screen is
@@ -137,6 +139,9 @@ TForm1::~TForm1()
     // the panel events (leave, hide) while it deletes the children, when
     // nothing of TForm1 is left to read: the readout goes first.
     delete findChild<TStatusReadout*>(QString(), Qt::FindDirectChildrenOnly);
+    // The timeline's commands listen to the document, a member gone before
+    // the children: the dock and the commands in it go first.
+    delete TimelineDock;
     // For the same reason no child's signal may reach this window's handlers
     // any more: the window is hidden in QWidget's destructor, and a line edit
     // that loses the focus then says "editing finished", whose handler would

@@ -22,6 +22,7 @@
 //   Form1History.cpp    undo and redo (TUndoHistory), the "Edit" menu, the
 //                       title's "*", "Save changes?", the frame numbers
 //                       panel and the keyboard nudges.
+//   Form1Timeline.cpp   the "Timeline" dock and the animation file commands.
 //   Form1Desktop.cpp    what a desktop program is expected to do: the frame
 //                       commands in "Edit", the "View" menu and the keys
 //                       (TWindowMenus), recent
@@ -91,6 +92,8 @@ class TColorSwatch;
 class TFrameNumbersPanel;
 class TUndoHistory;
 class TWalkLookPanel;
+class TimelineCommands;
+class TimelinePanel;
 class Tsplash;
 class ViewSizeChoice;
 class WalkRunner;
@@ -323,6 +326,19 @@ public:
     WindowSettings CurrentWindowSettings() const;
     // After undo or redo: the controls show the restored state, the panel redraws.
     void ShowRestoredState(const WindowSettings& window);
+    // The controls show the model's settings and `window`, their handlers quiet.
+    void ShowStateInControls(const WindowSettings& window);
+
+    // ---- The timeline (Form1Timeline.cpp) --------------------------------------------
+    // The "Timeline" dock (TimelinePanel) and its commands (TimelineCommands):
+    // keys of whole set-ups, the moment shown, playback, the animation file.
+    QDockWidget* TimelineDock = nullptr;
+    TimelinePanel* timelinePanel = nullptr;
+    TimelineCommands* timeline = nullptr;
+    // A moment of the timeline into the model and the controls (handlers
+    // quiet), without a restart from white; `still`: when the animation
+    // timer is not running, the picture is drawn from white to the end.
+    void ShowTimelineMoment(const Setup& setup, bool still);
 
     // ---- Controls, named as the program names them; tests find them by
     // objectName, which is the same. ------------------------------------------
@@ -337,6 +353,8 @@ public:
     QAction* openfileitem = nullptr;
     QAction* Saveitem = nullptr;
     QAction* Saveasitem = nullptr;
+    QAction* OpenAnimation1 = nullptr;   // "Open animation..."
+    QAction* SaveAnimationAs1 = nullptr; // "Save animation as..."
     QAction* About1 = nullptr;
     // Menu "View".
     QMenu* View1 = nullptr;
@@ -420,7 +438,8 @@ signals:
     void setupFileUsed(const QString& name);
 
 protected:
-    // Closing the window with unsaved work asks first; Cancel keeps it open.
+    // Closing the window with unsaved work (the set-up, then the timeline)
+    // asks first; Cancel keeps it open.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -462,6 +481,7 @@ private:
     void ConnectPictureHandlers();
     void ConnectViewSizeHandlers();
     void ConnectHistoryHandlers();
+    void ConnectTimelineHandlers();
 
     Dialogs& dialogs_;
     QString pendingOpen_; // a file to open once the context exists

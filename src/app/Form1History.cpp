@@ -3,6 +3,7 @@
 // the panel and the nudge keys) and replays (ShowRestoredState); what a step
 // is lives in edit/UndoStep.h, the stack in TUndoHistory.
 #include "app/Form1.h"
+#include "app/TimelineCommands.h"
 
 #include "app/KeepOnScreen.h"
 
@@ -120,7 +121,19 @@ WindowSettings TForm1::CurrentWindowSettings() const
 
 void TForm1::ShowRestoredState(const WindowSettings& w)
 {
-    // The controls show the restored values with their handlers quiet: a
+    ShowStateInControls(w);
+    // The restored set is drawn from white, as after "Open...": an edit
+    // undone may have left a black picture (a flat map, no brightness),
+    // from which the image-based iteration can never come back.
+    butrefillClick(butrefill);
+    RedrawSequence(true);
+    frameNumbers->Refresh();
+    UpdateTitle();
+}
+
+void TForm1::ShowStateInControls(const WindowSettings& w)
+{
+    // The controls show the model's values with their handlers quiet: a
     // handler would write the control's rounded value (track bar, spin box)
     // back over the exact one just restored.
     ShowBrightnessControls();
@@ -141,13 +154,6 @@ void TForm1::ShowRestoredState(const WindowSettings& w)
         fractstylechange(); // the projection of the style, and a redraw
     }
     SelectFrame(model.selframe);
-    // The restored set is drawn from white, as after "Open...": an edit
-    // undone may have left a black picture (a flat map, no brightness),
-    // from which the image-based iteration can never come back.
-    butrefillClick(butrefill);
-    RedrawSequence(true);
-    frameNumbers->Refresh();
-    UpdateTitle();
 }
 
 void TForm1::UpdateTitle()
@@ -162,7 +168,8 @@ bool TForm1::MaybeSaveChanges()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
-    if (MaybeSaveChanges())
+    // The set-up first, then the timeline's keys: each has its own file.
+    if (MaybeSaveChanges() && timeline->MaybeSaveTimeline())
         event->accept();
     else
         event->ignore();

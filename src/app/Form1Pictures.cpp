@@ -1,5 +1,7 @@
 // The source picture and picture export: the "Images" page.
 #include "app/Form1.h"
+#include "app/TimelineCommands.h"
+#include "document/UndoHistory.h"
 
 #include "app/ExportCommands.h"
 #include "app/AnimationLoop.h"
@@ -131,5 +133,18 @@ QString TForm1::butsaveClick()
 
 QString TForm1::Button9Click()
 {
-    return exportCommands->SaveAnimationFiles();
+    const std::optional<KeyedAnimation> keyed = timeline->Renderable();
+    if (!keyed)
+        return exportCommands->SaveAnimationFiles();
+    // The timeline's moments are drawn in the window one after another;
+    // afterwards the set-up shown before comes back, so the export leaves
+    // no step behind and no set-up changed.
+    const Setup shown = MakeSetup(model, CurrentSetupControls());
+    QString error;
+    history->Record(QStringLiteral("Save animation"), {}, -1, [&] {
+        error = exportCommands->SaveTimelineFiles(*keyed, timeline->PictureCount(),
+                                                  [this](const Setup& moment) { ShowTimelineMoment(moment, true); });
+        ShowTimelineMoment(shown, true);
+    });
+    return error;
 }

@@ -63,6 +63,8 @@ public:
             return false;
         MergeSteps(*step_, *later->step_);
         lastMs_ = later->lastMs_;
+        setText(later->text()); // a run of moments shown is named by the last
+
         setObsolete(!ChangesContent(*step_));
         return true;
     }
@@ -111,9 +113,14 @@ QAction* TUndoHistory::CreateUndoAction(QObject* parent)
     auto* action = StepAction(parent, tr("&Undo"), QKeySequence::keyBindings(QKeySequence::Undo));
     action->setObjectName(QStringLiteral("Undo1"));
     connect(stack_, &QUndoStack::canUndoChanged, action, &QAction::setEnabled);
-    connect(stack_, &QUndoStack::undoTextChanged, action, [action](const QString& text) {
+    const auto show = [this, action] {
+        const QString text = stack_->undoText();
         action->setText(text.isEmpty() ? tr("&Undo") : tr("&Undo %1").arg(text));
-    });
+    };
+    connect(stack_, &QUndoStack::undoTextChanged, action, show);
+    // A step that joins the one before may rename it, which QUndoStack does
+    // not announce as a change of text.
+    connect(stack_, &QUndoStack::indexChanged, action, show);
     connect(action, &QAction::triggered, this, &TUndoHistory::Undo);
     return action;
 }

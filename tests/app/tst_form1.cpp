@@ -21,7 +21,10 @@
 #include <QTabWidget>
 #include <QThread>
 #include <QTimer>
+#include <QDockWidget>
 #include <QtTest>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -319,7 +322,12 @@ void TestForm1::pages()
 void TestForm1::upDownsStepByOneWithoutWrapping()
 {
     const auto boxes = form->findChildren<QSpinBox*>();
-    QCOMPARE(boxes.size(), 7);
+    // The window's seven up-downs, and the timeline dock's frames a second,
+    // which steps the same way.
+    const auto inWindow = std::count_if(boxes.begin(), boxes.end(), [this](QSpinBox* box) {
+        return !form->TimelineDock->isAncestorOf(box);
+    });
+    QCOMPARE(inWindow, 7);
     for (QSpinBox* box : boxes) {
         QCOMPARE(box->singleStep(), 1);
         QVERIFY(!box->wrapping());
