@@ -139,6 +139,7 @@ QString TForm1::Button9Click()
     // The timeline's moments are drawn in the window one after another;
     // afterwards the set-up shown before comes back, so the export leaves
     // no step behind and no set-up changed.
+    timeline->Pause();
     const Setup shown = MakeSetup(model, CurrentSetupControls());
     QString error;
     history->Record(QStringLiteral("Save animation"), {}, -1, [&] {

@@ -9,6 +9,7 @@
 #include "document/SetupDocument.h"
 #include "document/UndoHistory.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QTimer>
 #include <QUndoStack>
@@ -261,6 +262,11 @@ void TimelineCommands::TogglePlay()
 // changes once a picture of the timeline's frames a second.
 void TimelineCommands::PlayTick()
 {
+    // Nothing moves behind a menu or a dialog, nor inside another command's
+    // step (a dialog's event loop runs these ticks too): playback goes on
+    // in real time once they are gone.
+    if (document_.history().IsRecording() || QApplication::activeModalWidget() || QApplication::activePopupWidget())
+        return;
     const KeyedAnimation& animation = document_.Timeline();
     const double t = playStart_ + playClock_.nsecsElapsed() / 1e9;
     const long long picture = (long long)std::floor(t * animation.fps);

@@ -13,6 +13,7 @@
 #include "edit/UndoStep.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QDockWidget>
 #include <QDoubleSpinBox>
@@ -232,6 +233,21 @@ void TestTimeline::playbackRunsTheTimelineAndHoldsTheAnimationTimer()
     Panel()->playButton()->click();
     QTest::qWait(700);
     QVERIFY(form->timeline->Playing());
+    // Nothing moves behind a modal dialog; playback goes on after it.
+    QDialog modal(form.get());
+    modal.setModal(true);
+    std::optional<EditState> during;
+    bool stood = false;
+    QTimer::singleShot(50, &modal, [&] { during = State(); });
+    QTimer::singleShot(450, &modal, [&] {
+        stood = during && Holds(*during);
+        modal.accept();
+    });
+    modal.exec();
+    QVERIFY(stood);
+    QVERIFY(form->timeline->Playing());
+    const EditState after = State();
+    QTRY_VERIFY_WITH_TIMEOUT(!Holds(after), 2000);
     Panel()->playButton()->click();
     QVERIFY(!form->timeline->Playing());
     QVERIFY(form->Timer1->isActive());
