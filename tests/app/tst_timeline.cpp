@@ -11,6 +11,7 @@
 #include "app/TimelinePanel.h"
 #include "document/UndoHistory.h"
 #include "edit/UndoStep.h"
+#include "video_file_reader.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -43,6 +44,7 @@ private slots:
     void playbackRunsTheTimelineAndHoldsTheAnimationTimer();
     void animationFileRoundTripAndItsOwnQuestion();
     void saveAnimationRendersTheTimeline();
+    void aCycleExportsASeamlessVideo();
 
 private:
     EditState State() const { return CaptureState(form->model, form->CurrentWindowSettings()); }
@@ -342,6 +344,34 @@ void TestTimeline::saveAnimationRendersTheTimeline()
     // The export leaves the set-up shown as it was, and no step.
     QVERIFY(Holds(shown));
     QCOMPARE(Stack()->count(), steps);
+}
+
+// A cycle of two keys a second apart lasts 2 s (the way back takes as long
+// as a step): at 8 frames a second 16 pictures, the last running back
+// towards the first, so the video loops without a seam (its picture after
+// the last would be its first).
+void TestTimeline::aCycleExportsASeamlessVideo()
+{
+    AddKeyAt(0.0);
+    DragFrame2(0.15, 0.05);
+    AddKeyAt(1.0);
+    Panel()->loopChoice()->setCurrentIndex(int(LoopMode::Cycle));
+    Panel()->fpsField()->setValue(8);
+    QCOMPARE(Timeline().Period(), 2.0);
+    QCOMPARE(form->timeline->PictureCount(), 16);
+
+    const QString file = dir->filePath(QStringLiteral("loop.webm"));
+    dialogs->saveAnswers << file;
+    form->Button9->click();
+    QVERIFY2(dialogs->errors.isEmpty(), qPrintable(dialogs->errors.join('\n')));
+    const DecodedVideo video = DecodeVideoFile(file);
+    QVERIFY2(video.error.isEmpty(), qPrintable(video.error));
+    QCOMPARE(int(video.frames.size()), 16);
+    QCOMPARE(video.fps, 8.0);
+    // Picture 0 is key 1 and picture 8 key 2; the last lies between key 2
+    // and key 1, nearer key 1 than key 2 is.
+    const auto diff = [&](int a, int b) { return BlockDifference(video.frames[std::size_t(a)], video.frames[std::size_t(b)]); };
+    QVERIFY2(diff(15, 0) < diff(8, 0), qPrintable(QStringLiteral("%1 %2").arg(diff(15, 0)).arg(diff(8, 0))));
 }
 
 QTEST_MAIN(TestTimeline)
