@@ -29,9 +29,10 @@ std::vector<Matrix> Placed(const std::vector<Matrix>& maps)
     return placed;
 }
 
-FitRaster Drawn(const std::vector<Matrix>& maps)
+FitTarget Drawn(const char* name, int count, const std::vector<Matrix>& maps)
 {
-    return DrawAttractor(Placed(maps), kSide, kDensePoints, 12345u);
+    const std::vector<Matrix> placed = Placed(maps);
+    return {name, count, DrawAttractor(placed, kSide, kDensePoints, 12345u), placed};
 }
 
 // The pixels whose centres pass `inside`.
@@ -52,17 +53,17 @@ std::vector<FitTarget> FitTargets()
 {
     const double h = std::sqrt(3.0) / 4.0;
     std::vector<FitTarget> targets;
-    targets.push_back({"sierpinski", 3,
-                       Drawn({Affine(0.5, 0, 0, 0, 0.5, 0), Affine(0.5, 0, 0.5, 0, 0.5, 0),
-                              Affine(0.5, 0, 0.25, 0, 0.5, h)})});
-    targets.push_back({"fern", 4,
-                       Drawn({Affine(0.02, 0, 0, 0, 0.16, 0), Affine(0.85, 0.04, 0, -0.04, 0.85, 1.6),
-                              Affine(0.2, -0.26, 0, 0.23, 0.22, 1.6), Affine(-0.15, 0.28, 0, 0.26, 0.24, 0.44)})});
+    targets.push_back(Drawn("sierpinski", 3,
+                       {Affine(0.5, 0, 0, 0, 0.5, 0), Affine(0.5, 0, 0.5, 0, 0.5, 0),
+                              Affine(0.5, 0, 0.25, 0, 0.5, h)}));
+    targets.push_back(Drawn("fern", 4,
+                       {Affine(0.02, 0, 0, 0, 0.16, 0), Affine(0.85, 0.04, 0, -0.04, 0.85, 1.6),
+                              Affine(0.2, -0.26, 0, 0.23, 0.22, 1.6), Affine(-0.15, 0.28, 0, 0.26, 0.24, 0.44)}));
     // The twin dragon: the tile T = (1 + i)⁻¹ T ∪ (1 + i)⁻¹ (T + 1).
-    targets.push_back({"twindragon", 2, Drawn({Affine(0.5, 0.5, 0, -0.5, 0.5, 0), Affine(0.5, 0.5, 0.5, -0.5, 0.5, -0.5)})});
+    targets.push_back(Drawn("twindragon", 2, {Affine(0.5, 0.5, 0, -0.5, 0.5, 0), Affine(0.5, 0.5, 0.5, -0.5, 0.5, -0.5)}));
     // The solid right triangle, the attractor of its four half-size copies.
-    targets.push_back({"triangle", 4, Drawn({Affine(0.5, 0, 0, 0, 0.5, 0), Affine(0.5, 0, 0.5, 0, 0.5, 0),
-                                             Affine(0.5, 0, 0, 0, 0.5, 0.5), Affine(-0.5, 0, 0.5, 0, -0.5, 0.5)})});
+    targets.push_back(Drawn("triangle", 4, {Affine(0.5, 0, 0, 0, 0.5, 0), Affine(0.5, 0, 0.5, 0, 0.5, 0),
+                                             Affine(0.5, 0, 0, 0, 0.5, 0.5), Affine(-0.5, 0, 0.5, 0, -0.5, 0.5)}));
     // A square turned by 30 degrees: its four half-size quarters.
     {
         const double a = 30.0 * std::numbers::pi / 180.0;
@@ -75,11 +76,11 @@ std::vector<FitTarget> FitTargets()
             const Matrix q = Affine(0.5, 0, 0.5 * (i % 2), 0, 0.5, 0.5 * (i / 2));
             turned.push_back(MatMul(MatMul(turn, q), back));
         }
-        targets.push_back({"square", 4, Drawn(turned)});
+        targets.push_back(Drawn("square", 4, turned));
     }
     targets.push_back({"disc", 0, Painted([](double x, double y) {
                            return (x - 0.5) * (x - 0.5) + (y - 0.5) * (y - 0.5) < 0.42 * 0.42;
-                       })});
+                       }), {}});
     return targets;
 }
 

@@ -15,6 +15,7 @@ struct FitTarget {
     std::string name;
     int maps = 0;      // the count the fit is given; 0 lets the fitter choose
     FitRaster picture; // 256 x 256, binary
+    std::vector<Matrix> exact; // the maps that drew it, in the unit square; empty for the disc
 };
 
 std::vector<FitTarget> FitTargets();

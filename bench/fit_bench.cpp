@@ -4,13 +4,15 @@
 // attractor's overlap with the target (a pixel shared within one pixel of
 // the other picture), "score" the objective at 256 x 256, "maps" the count,
 // "evals" the candidates scored. The wall time is the figure to read with
-// them; docs/PERFORMANCE.md keeps the results.
+// them; docs/PERFORMANCE.md keeps the results. BM_RefineExact refines the
+// maps that drew each IFS target for 10 s: "score" never above "start".
 //
 //   build-fit/bench/fit_bench                                    every target
 //   build-fit/bench/fit_bench --benchmark_filter=fern            one
 //   IFS_FIT_SECONDS=20 build-fit/bench/fit_bench                 a shorter budget
 #include "FitTargets.h"
 
+#include "fit/FitObjective.h"
 #include "fit/FrameFit.h"
 
 #include <benchmark/benchmark.h>
@@ -41,6 +43,22 @@ void BM_FitFromScratch(benchmark::State& state, const FitTarget& target)
     state.counters["evals"] = double(result.evaluations);
 }
 
+// Refining the maps that drew the target: the score must not get worse.
+void BM_RefineExact(benchmark::State& state, const FitTarget& target)
+{
+    FitOptions options;
+    options.start = FitStart::Refine;
+    options.startMaps = target.exact;
+    options.seconds = 10.0;
+    options.threads = 2;
+    FitResult result;
+    for (auto _ : state)
+        result = FitFrames(target.picture, options);
+    state.counters["start"] = FitObjective(target.picture, result.resolution, options.seed).Score(target.exact).total;
+    state.counters["score"] = result.score;
+    state.counters["iou"] = FittedOverlap(result.maps, target.picture);
+}
+
 const bool registered = [] {
     static const std::vector<FitTarget> targets = FitTargets();
     for (const FitTarget& t : targets)
@@ -48,6 +66,12 @@ const bool registered = [] {
             ->Iterations(1)
             ->UseRealTime()
             ->Unit(benchmark::kSecond);
+    for (const FitTarget& t : targets)
+        if (!t.exact.empty())
+            benchmark::RegisterBenchmark(("BM_RefineExact/" + t.name).c_str(), BM_RefineExact, t)
+                ->Iterations(1)
+                ->UseRealTime()
+                ->Unit(benchmark::kSecond);
     return true;
 }();
 

@@ -28,6 +28,8 @@ PACKAGES=(
   # fitting frames to a picture: pagmo's CMA-ES, and oneTBB (pagmo's own
   # dependency) spreading the searches over the cores
   libpagmo-dev libtbb-dev
+  # the optimiser comparison benchmark (bench/fit_optimiser_bench)
+  libnlopt-cxx-dev
 )
 
 missing=()
