@@ -91,7 +91,7 @@ struct Problem {
     }
 };
 
-double RunCmaes(const Setting& s, std::vector<double>& best)
+double RunCmaes(const Setting& s, double step, std::vector<double>& best)
 {
     const std::size_t dim = s.start.size();
     pagmo::problem prob{Problem{s.objective, dim}};
@@ -100,7 +100,7 @@ double RunCmaes(const Setting& s, std::vector<double>& best)
     pop.push_back(s.start, {s.objective->Score(ToMaps(s.start)).total});
     for (int i = 1; i < lambda; ++i)
         pop.push_back(s.start, {1e300});
-    pagmo::algorithm algo{pagmo::cmaes(unsigned(kBudget / lambda), -1, -1, -1, -1, kStep, 0.0, 0.0, true, false, 1u)};
+    pagmo::algorithm algo{pagmo::cmaes(unsigned(kBudget / lambda), -1, -1, -1, -1, step, 0.0, 0.0, true, false, 1u)};
     pop = algo.evolve(pop);
     best = pop.champion_x();
     return pop.champion_f()[0];
@@ -138,7 +138,7 @@ double RunNlopt(nlopt::algorithm method, const Setting& s, std::vector<double>& 
     return f;
 }
 
-enum class Method { Cmaes, Sbplx, NelderMead, Bobyqa, Crs2, Esch };
+enum class Method { Cmaes, CmaesSmall, CmaesTiny, Sbplx, NelderMead, Bobyqa, Crs2, Esch };
 
 void BM_Optimiser(benchmark::State& state, const FitTarget& target, Method method)
 {
@@ -147,7 +147,9 @@ void BM_Optimiser(benchmark::State& state, const FitTarget& target, Method metho
     double score = 0.0;
     for (auto _ : state) {
         switch (method) {
-        case Method::Cmaes: score = RunCmaes(s, best); break;
+        case Method::Cmaes: score = RunCmaes(s, kStep, best); break;
+        case Method::CmaesSmall: score = RunCmaes(s, kStep / 2.5, best); break;
+        case Method::CmaesTiny: score = RunCmaes(s, kStep / 5.0, best); break;
         case Method::Sbplx: score = RunNlopt(nlopt::LN_SBPLX, s, best); break;
         case Method::NelderMead: score = RunNlopt(nlopt::LN_NELDERMEAD, s, best); break;
         case Method::Bobyqa: score = RunNlopt(nlopt::LN_BOBYQA, s, best); break;
@@ -163,7 +165,8 @@ void BM_Optimiser(benchmark::State& state, const FitTarget& target, Method metho
 const bool registered = [] {
     static const std::vector<FitTarget> targets = FitTargets();
     const std::pair<const char*, Method> methods[] = {
-        {"pagmo_cmaes", Method::Cmaes}, {"nlopt_sbplx", Method::Sbplx}, {"nlopt_neldermead", Method::NelderMead},
+        {"pagmo_cmaes", Method::Cmaes}, {"pagmo_cmaes_step0.02", Method::CmaesSmall},
+        {"pagmo_cmaes_step0.01", Method::CmaesTiny}, {"nlopt_sbplx", Method::Sbplx}, {"nlopt_neldermead", Method::NelderMead},
         {"nlopt_bobyqa", Method::Bobyqa}, {"nlopt_crs2", Method::Crs2}, {"nlopt_esch", Method::Esch}};
     for (const FitTarget& t : targets) {
         if (t.name != "sierpinski" && t.name != "fern" && t.name != "twindragon")

@@ -42,7 +42,7 @@ constexpr double kAutoShare = 0.5; // of the first stage, spent comparing counts
 // CMA-ES step sizes, as a share of each coefficient's range (pagmo scales
 // its starting covariance by the box widths): wide on the coarse raster from
 // scratch, narrower at each finer stage, small when refining.
-constexpr double kScratchSigma = 0.05;
+constexpr double kScratchSigma = 0.02;
 constexpr double kLaterSigma = 0.015;
 constexpr double kRefineSigma = 0.008;
 
