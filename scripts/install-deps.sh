@@ -25,6 +25,11 @@ PACKAGES=(
   libopenmpi-dev openmpi-bin
   # the program checks that an X display can be reached before Qt aborts on it
   libxcb1-dev
+  # fitting frames to a picture: pagmo's CMA-ES, and oneTBB (pagmo's own
+  # dependency) spreading the searches over the cores
+  libpagmo-dev libtbb-dev
+  # the optimiser comparison benchmark (bench/fit_optimiser_bench)
+  libnlopt-cxx-dev
 )
 
 missing=()

@@ -118,7 +118,11 @@ QString CutBmp(QIODevice& file)
 // claims more bytes than the file has left.
 QString CutPngStream(QIODevice& file, qint64 from, qint64 end)
 {
-    for (qint64 at = from + 8; at + 8 <= end;) {
+    for (qint64 at = from + 8; at < end;) {
+        // A file cut inside a chunk's header would reach libpng, which
+        // prints its own "Read Error" line before failing.
+        if (at + 8 > end)
+            return QStringLiteral("the file ends inside a chunk's header");
         char header[8];
         if (!file.seek(at) || file.read(header, 8) != 8)
             break;

@@ -15,8 +15,8 @@ endfunction()
 file(REMOVE_RECURSE ${PREFIX})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX})
 
-foreach(f bin/ifs bin/ifs-render share/applications/ifs.desktop share/icons/hicolor/scalable/apps/ifs.svg
-          share/mime/packages/ifs.xml share/man/man1/ifs-render.1 share/ifs/examples/fern.txt
+foreach(f bin/ifs bin/ifs-render bin/ifs-fit share/applications/ifs.desktop share/icons/hicolor/scalable/apps/ifs.svg
+          share/mime/packages/ifs.xml share/man/man1/ifs-render.1 share/man/man1/ifs-fit.1 share/ifs/examples/fern.txt
           share/ifs/examples/spiral.txt)
   if(NOT EXISTS ${PREFIX}/${f})
     message(FATAL_ERROR "not installed: ${f}")

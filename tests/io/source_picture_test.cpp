@@ -380,6 +380,8 @@ TEST_F(SourcePictureFiles, HostilePicturesLoadCorrectlyOrAreRefused)
         int width, height;
     } cases[] = {
         {"truncated PNG", WriteBytes("cut.png", png.left(png.size() / 2)), "", 0, 0, 0},
+        {"PNG cut inside a chunk's header", WriteBytes("cut-header.png", png.left(33 + 4)),
+         "the file ends inside a chunk's header", 0, 0, 0},
         {"truncated JPEG", WriteBytes("cut.jpg", jpeg.left(jpeg.size() / 2)), "damaged", 0, 0, 0},
         {"half a progressive JPEG", WriteBytes("half.jpg", progressive.left(progressive.size() / 2)), "damaged", 0,
          0, 0},

@@ -99,9 +99,9 @@ std::string ReadBytes(const QString& path)
     return file.readAll().toStdString();
 }
 
-::testing::AssertionResult OneLineMessage(const ToolRun& run, const QString& expected)
+::testing::AssertionResult OneLineMessage(const ToolRun& run, const QString& expected, const QString& program)
 {
-    if (!run.err.startsWith(QStringLiteral("ifs-render: ")) || run.err.count(QLatin1Char('\n')) != 1 ||
+    if (!run.err.startsWith(program + QStringLiteral(": ")) || run.err.count(QLatin1Char('\n')) != 1 ||
         !run.err.endsWith(QLatin1Char('\n')))
         return ::testing::AssertionFailure() << "not one line: " << run.err.toStdString();
     if (!run.err.contains(expected))

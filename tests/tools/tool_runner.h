@@ -32,9 +32,10 @@ ToolRun RunProgram(const QString& program, const QStringList& arguments, const Q
 ToolRun RunAndStop(const QString& program, const QStringList& arguments, const QString& workingDir,
                    const QStringList& environment, const std::function<bool()>& ready, bool* stopped);
 
-// The run's stderr is one line "ifs-render: ..." that contains `expected`:
+// The run's stderr is one line "<program>: ..." that contains `expected`:
 // how every refusal and failure reads.
-::testing::AssertionResult OneLineMessage(const ToolRun& run, const QString& expected);
+::testing::AssertionResult OneLineMessage(const ToolRun& run, const QString& expected,
+                                          const QString& program = QStringLiteral("ifs-render"));
 
 // A picture file as RGB bytes, the bottom row first (as GL and the walk hold
 // them); size 0 when the file is not a square picture.

@@ -1,0 +1,205 @@
+#include "tools/FitJob.h"
+
+#include "io/FileMessages.h"
+#include "io/GuardedSave.h"
+#include "io/Setup.h"
+#include "io/SetupFiles.h"
+#include "tools/ProgressLine.h"
+#include "tools/StopSignals.h"
+#include "tools/WalkProgress.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr double kAreaFloor = 0.1; // the weights' floor in "density" mode (Model.h)
+
+// The fit's progress on stderr while it is a terminal: one line rewritten
+// about four times a second, erased at the end (as ifs-render's).
+class FitProgressLine {
+public:
+    explicit FitProgressLine(bool shown) : shown_(shown) {}
+    ~FitProgressLine()
+    {
+        if (written_) {
+            std::fputs("\r\033[K", stderr);
+            std::fflush(stderr);
+        }
+    }
+    FitProgressLine(const FitProgressLine&) = delete;
+    FitProgressLine& operator=(const FitProgressLine&) = delete;
+
+    void Show(const FitProgress& p)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (!shown_ || now - last_ < std::chrono::milliseconds(250))
+            return;
+        last_ = now;
+        const double seconds = std::chrono::duration<double>(now - start_).count();
+        char left[32] = "";
+        if (p.done > 0.01)
+            DurationText(seconds * (1.0 - p.done) / p.done, left, int(sizeof left));
+        std::fprintf(stderr, "\r\033[Kifs-fit: %d x %d, %d maps, score %.4f%s%s", p.resolution, p.resolution, p.maps,
+                     p.bestScore, p.done > 0.01 ? ", about " : "", p.done > 0.01 ? left : "");
+        if (p.done > 0.01)
+            std::fputs(" left", stderr);
+        std::fflush(stderr);
+        written_ = true;
+    }
+
+private:
+    bool shown_;
+    bool written_ = false;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point last_{};
+};
+
+QString Quoted(const QString& name)
+{
+    return QStringLiteral("\"%1\"").arg(name);
+}
+
+QString Refuse(int* exitCode, int code, const QString& message)
+{
+    if (exitCode)
+        *exitCode = code;
+    return message;
+}
+
+bool SameFile(const QString& a, const QString& b)
+{
+    const QFileInfo fa(a), fb(b);
+    return fa.exists() && fb.exists() ? fa.canonicalFilePath() == fb.canonicalFilePath()
+                                      : fa.absoluteFilePath() == fb.absoluteFilePath();
+}
+
+// The maps of a set-up file to refine; nothing, with the message, when it
+// cannot be read or has fewer than two maps.
+std::optional<std::vector<Matrix>> StartMaps(const QString& file, QString& error)
+{
+    const std::optional<Setup> setup = ReadSetupFile(file, error);
+    if (!setup)
+        return std::nullopt;
+    auto model = std::make_unique<Model>();
+    ApplySetupFrames(*setup, *model);
+    std::vector<Matrix> maps = MapsOfModel(*model);
+    if (int(maps.size()) < kFitMinMaps) {
+        error = QStringLiteral("--start: %1 has %2 map%3; refining needs %4 or more")
+                    .arg(Quoted(file))
+                    .arg(maps.size())
+                    .arg(maps.size() == 1 ? "" : "s")
+                    .arg(kFitMinMaps);
+        return std::nullopt;
+    }
+    return maps;
+}
+
+// The set-up file of the fitted frames. The brightness makes up for the
+// light the weights' area floor takes from small maps, as the gallery's
+// examples do, so the image-based picture neither fades nor saturates.
+Setup FittedSetup(const FitResult& result)
+{
+    Setup setup;
+    double area = 0.0, floored = 0.0;
+    for (std::size_t i = 0; i < result.frames.size(); ++i) {
+        const TFrame& f = result.frames[i];
+        SetupFrame s;
+        s.m = f.trans.m;
+        s.col = f.col;
+        s.col2 = f.col2;
+        setup.frames.push_back(s);
+        if (i > 0) {
+            const double a = std::fabs(f.map[0][0] * f.map[1][1] - f.map[0][1] * f.map[1][0]);
+            area += a;
+            floored += std::max(a, kAreaFloor);
+        }
+    }
+    setup.brightness = std::ceil(std::clamp(floored / std::max(area, 1e-9), 1.0, 100.0) * 1000.0) / 1000.0;
+    setup.equiprob = false;
+    setup.seed = SetupSeed{};
+    return setup;
+}
+
+} // namespace
+
+FitRaster PictureRaster(const SourcePicture& picture)
+{
+    FitRaster r = BlankRaster(kFitPictureSide);
+    for (int row = 0; row < kFitPictureSide; ++row) {
+        // Raster row 0 is the bottom; the picture's first row is its top.
+        const double y = (row + 0.5) / kFitPictureSide;
+        const int py = std::min(picture.height - 1, int((1.0 - y) * picture.height));
+        for (int col = 0; col < kFitPictureSide; ++col) {
+            const double x = (col + 0.5) / kFitPictureSide;
+            const int px = std::min(picture.width - 1, int(x * picture.width));
+            const unsigned char* t =
+                &picture.texels[(std::size_t(py) * std::size_t(picture.texWidth) + std::size_t(px)) * 4];
+            r.value[std::size_t(row) * kFitPictureSide + std::size_t(col)] =
+                float((0.299 * t[0] + 0.587 * t[1] + 0.114 * t[2]) / 255.0);
+        }
+    }
+    return r;
+}
+
+QString RunFit(const FitToolOptions& options, int* exitCode)
+{
+    if (SameFile(options.output, options.picture))
+        return Refuse(exitCode, 2, QStringLiteral("the output %1 is the picture to fit; give another name with -o")
+                                       .arg(Quoted(options.output)));
+    if (!options.startFile.isEmpty() && SameFile(options.output, options.startFile))
+        return Refuse(exitCode, 2,
+                      QStringLiteral("the output %1 is the --start set-up; give another name with -o")
+                          .arg(Quoted(options.output)));
+    if (QString problem = SaveTargetProblem(options.output); !problem.isEmpty())
+        return Refuse(exitCode, 1, CannotSaveMessage(options.output, problem));
+
+    QString error;
+    const std::optional<SourcePicture> picture = LoadSourcePicture(options.picture, &error);
+    if (!picture)
+        return Refuse(exitCode, 2, error);
+    const FitRaster target = PictureRaster(*picture);
+    if (LitPixels(target) == 0)
+        return Refuse(exitCode, 2,
+                      QStringLiteral("the picture %1 has no light pixel (grey level 50 %% or more): there is "
+                                     "nothing to fit")
+                          .arg(Quoted(options.picture)));
+
+    FitOptions fit = options.fit;
+    if (!options.startFile.isEmpty()) {
+        const std::optional<std::vector<Matrix>> start = StartMaps(options.startFile, error);
+        if (!start)
+            return Refuse(exitCode, 2, error);
+        if (fit.maps != 0 && fit.maps != int(start->size()))
+            return Refuse(exitCode, 2,
+                          QStringLiteral("--maps %1 differs from the %2 maps of %3, which --start refines")
+                              .arg(fit.maps)
+                              .arg(start->size())
+                              .arg(Quoted(options.startFile)));
+        fit.startMaps = *start;
+    }
+    if (const std::string problem = FitOptionsProblem(target, fit); !problem.empty())
+        return Refuse(exitCode, 2, QString::fromStdString(problem));
+
+    FitResult result;
+    {
+        FitProgressLine line(!options.quiet && StderrIsTerminal());
+        result = FitFrames(target, fit, [&](const FitProgress& p) {
+            line.Show(p);
+            return !StopRequested();
+        });
+    }
+    if (StopRequested())
+        return Refuse(exitCode, StopExitCode(), StopMessage());
+    if (QString failed = WriteSetupFile(options.output, FittedSetup(result)); !failed.isEmpty())
+        return Refuse(exitCode, 1, failed);
+    if (!options.quiet)
+        std::printf("%s: %d maps, score %.4f (IoU %.3f at %d x %d)\n", qUtf8Printable(options.output),
+                    int(result.maps.size()), result.score, result.iou, result.resolution, result.resolution);
+    return {};
+}
