@@ -4,23 +4,12 @@
 // the run is stopped).
 //
 // The target: the picture as the program shows a source picture
-// (io/SourcePicture.h: cropped to 512 x 512, then stretched over the
-// panel's unit square, its top row at the top), sampled onto a 512 x 512
-// raster by its grey level (ITU-R BT.601 luma); light pixels, grey 50 % or
-// more, are the shape.
+// (fit/FitPicture.h).
 #pragma once
 
-#include "fit/FitRaster.h"
-#include "io/SourcePicture.h"
 #include "tools/FitCommandLine.h"
 
 #include <QString>
-
-// Side of the raster a picture is sampled onto.
-constexpr int kFitPictureSide = 512;
-
-// The picture as the fitter's target (see above).
-FitRaster PictureRaster(const SourcePicture& picture);
 
 // Runs the fit. Returns an empty string on success; otherwise the one-line
 // message for the user, with `exitCode` set to 2 for bad input (an
