@@ -124,6 +124,7 @@ TForm1::TForm1(Dialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs
     ConnectPictureHandlers();
     ConnectViewSizeHandlers();
     ConnectTimelineHandlers();
+    ConnectFitHandlers();
     ConnectDesktopConventions();
     // The window opens at its natural size, which gives the panel its classic
     // 512 x 512, whatever the screen (a window larger than a small screen is
@@ -331,6 +332,8 @@ QWidget* TForm1::BuildImagesPage()
     Button1 = NewButton("Button1", QStringLiteral("Default image"));
     butsave = NewButton("butsave", QStringLiteral("Save image"));
     Button9 = NewButton("Button9", QStringLiteral("Save animation"));
+    butfit = NewButton("butfit", QStringLiteral("Fit frames..."));
+    butfit->setToolTip(QStringLiteral("Fit the frames to the source picture"));
     // Up to 100,000 frames: a video makes long animations practical. Zero and
     // negative counts stay possible; they save nothing, as they always did.
     ud_nframe = NewUpDown("ud_nframe", -100, 100000, 10);
@@ -347,6 +350,7 @@ QWidget* TForm1::BuildImagesPage()
     grid->addWidget(Button3, 1, 0);
     grid->addWidget(Button5, 2, 0);
     grid->addWidget(Button1, 3, 0);
+    grid->addWidget(butfit, 4, 0);
     grid->addWidget(butsave, 0, 1);
     grid->addWidget(Button9, 1, 1);
     grid->addLayout(Row({NewLabel("Label22", QStringLiteral("#frames:")), ud_nframe}), 2, 1);

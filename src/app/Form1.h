@@ -23,6 +23,7 @@
 //                       title's "*", "Save changes?", the frame numbers
 //                       panel and the keyboard nudges.
 //   Form1Timeline.cpp   the "Timeline" dock and the animation file commands.
+//   Form1Fit.cpp        "Fit frames to picture...".
 //   Form1Desktop.cpp    what a desktop program is expected to do: the frame
 //                       commands in "Edit", the "View" menu and the keys
 //                       (TWindowMenus), recent
@@ -93,6 +94,7 @@ class TFrameNumbersPanel;
 class TUndoHistory;
 class TWalkLookPanel;
 class TimelineCommands;
+class FitCommands;
 class TimelinePanel;
 class Tsplash;
 class ViewSizeChoice;
@@ -117,6 +119,10 @@ public:
     // MarkChanged when asked, then one picture: MakeCurrent, GLPanel1Redraw,
     // Swap. Every handler that shows a change ends with it.
     void RedrawSequence(bool markChanged);
+    // A set-up replaced outside the animation (a moment of the timeline, a
+    // fit's best set): unless the animation timer draws it, the picture
+    // starts from white and is drawn to the end at once.
+    void DrawStillPicture();
     void GLPanel1GLInit();      // GL state, then the default set (the document's start-up)
     void GLPanel1GLRelease();   // the GL objects of every part, while the context is current
     void GLPanel1Redraw();      // the dispatcher: image-based or random walk
@@ -340,6 +346,11 @@ public:
     // timer is not running, the picture is drawn from white to the end.
     void ShowTimelineMoment(const Setup& setup, bool still);
 
+    // ---- Fitting frames to a picture (Form1Fit.cpp) ----------------------------------
+    // "Fit frames to picture..." (Edit menu, and "Fit frames..." on the
+    // Images page) fits the frames to the source picture (FitCommands.h).
+    FitCommands* fitCommands = nullptr;
+
     // ---- Controls, named as the program names them; tests find them by
     // objectName, which is the same. ------------------------------------------
     QFrame* Panel1 = nullptr;
@@ -409,6 +420,7 @@ public:
     QPushButton* Button9 = nullptr;
     QSpinBox* ud_nframe = nullptr;
     QComboBox* cbfps = nullptr; // frames a second of a saved video
+    QPushButton* butfit = nullptr; // "Fit frames...": the frames fitted to the source picture
     // Page "View".
     QPushButton* butzoomout = nullptr;
     QPushButton* butzoomin = nullptr;
@@ -482,6 +494,7 @@ private:
     void ConnectViewSizeHandlers();
     void ConnectHistoryHandlers();
     void ConnectTimelineHandlers();
+    void ConnectFitHandlers();
 
     Dialogs& dialogs_;
     QString pendingOpen_; // a file to open once the context exists

@@ -92,6 +92,26 @@ void TForm1::RedrawSequence(bool markChanged)
     history->SyncWindow();
 }
 
+namespace {
+
+// Redraws that finish a still picture of the image-based method from white:
+// each halves the distance to the attractor at the least, so this many
+// leave no step a pixel wide at the program's sizes.
+constexpr int kStillRedraws = 24;
+
+} // namespace
+
+void TForm1::DrawStillPicture()
+{
+    if (animation->Running())
+        return; // the animation draws it
+    // The walk draws its whole picture in one redraw.
+    butrefillClick(butrefill);
+    const int redraws = rbmetib->isChecked() ? kStillRedraws : 1;
+    for (int i = 0; i < redraws; ++i)
+        RedrawSequence(false);
+}
+
 void TForm1::GLPanel1Redraw()
 {
     if (rbmetib->isChecked()) {

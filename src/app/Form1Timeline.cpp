@@ -15,17 +15,7 @@
 #include <QDockWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTimer>
-
-namespace {
-
-// Redraws that finish a still picture of the image-based method from white:
-// each halves the distance to the attractor at the least, so this many
-// leave no step a pixel wide at the program's sizes.
-constexpr int kStillRedraws = 24;
-
-} // namespace
 
 void TForm1::ConnectTimelineHandlers()
 {
@@ -101,11 +91,6 @@ void TForm1::ShowTimelineMoment(const Setup& s, bool still)
     ShowStateInControls(w);
     MarkChanged(model);
     frameNumbers->RequestRefresh();
-    if (still && !animation->Running()) {
-        // The walk draws its whole picture in one redraw.
-        butrefillClick(butrefill);
-        const int redraws = rbmetib->isChecked() ? kStillRedraws : 1;
-        for (int i = 0; i < redraws; ++i)
-            RedrawSequence(false);
-    }
+    if (still)
+        DrawStillPicture();
 }

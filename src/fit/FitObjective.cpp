@@ -63,15 +63,6 @@ std::vector<std::uint8_t> Coarse(const std::vector<std::uint8_t>& set, int size,
     return out;
 }
 
-double LargestStretch(const Matrix& m)
-{
-    const double a = m[0][0], b = m[0][1], c = m[1][0], d = m[1][1];
-    const double sum = a * a + b * b + c * c + d * d;
-    const double det = a * d - b * c;
-    const double root = std::sqrt(std::max(0.0, sum * sum - 4.0 * det * det));
-    return std::sqrt(std::max(0.0, (sum + root) / 2.0));
-}
-
 FitObjective::FitObjective(const FitRaster& target, int resolution, std::uint32_t seed)
     : resolution_(resolution), target_(ShapeAt(target, resolution))
 {

@@ -31,6 +31,7 @@
 #pragma once
 
 #include "fit/FitRaster.h"
+#include "model/AverageContraction.h" // LargestStretch, which the stretch term charges
 #include "model/Matrix.h"
 
 #include <cstdint>
@@ -57,9 +58,6 @@ struct FitScore {
     double stretch = 0.0;  // the stretch term before weighting
     double outside = 0.0;  // the share of points off the picture
 };
-
-// The largest singular value of the map's linear part.
-double LargestStretch(const Matrix& map);
 
 class FitObjective {
 public:

@@ -1,0 +1,48 @@
+// "Fit frames to picture...": FitCommands on the document, with the source
+// picture the collage shows as the target.
+#include "app/FitCommands.h"
+#include "app/Form1.h"
+#include "app/FrameNumbersPanel.h"
+#include "document/UndoHistory.h"
+#include "render/SourceImage.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+
+void TForm1::ConnectFitHandlers()
+{
+    FitWindow window;
+    window.widget = this;
+    window.timer = Timer1;
+    window.sourcePicture = [this](QString* error) -> std::optional<SourcePicture> {
+        // The target is what the collage shows: the loaded picture, read
+        // again from its file, or the built-in disc.
+        if (imagesrc.defined && imagesrc.filename != QStringLiteral(" "))
+            return LoadSourcePicture(imagesrc.filename, error);
+        SourcePicture disc;
+        disc.width = disc.height = disc.texWidth = disc.texHeight = kDefaultImageSide;
+        disc.texels = DefaultImageTexels();
+        return disc;
+    };
+    window.showModel = [this] {
+        SelectFrame(model.selframe);
+        frameNumbers->RequestRefresh();
+        DrawStillPicture();
+    };
+    window.record = [this](const QString& text, const std::function<void()>& change) {
+        history->Record(text, {}, -1, change);
+        UpdateTitle();
+    };
+    window.reportError = [this](const QString& message) { ReportError(message); };
+    fitCommands = new FitCommands(document, std::move(window));
+
+    const auto fit = [this] {
+        RunHandler([this] { return fitCommands->Fit(); }, [this](const QString& m) { ReportError(m); });
+    };
+    connect(butfit, &QPushButton::clicked, this, fit);
+    QAction* action = new QAction(tr("Fit frames to picture..."), this);
+    action->setObjectName(QStringLiteral("FitFrames1"));
+    connect(action, &QAction::triggered, this, fit);
+    EditMenu()->addAction(action);
+}
