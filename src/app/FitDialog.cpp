@@ -139,7 +139,10 @@ FitProgressDialog::FitProgressDialog(QWidget* parent, const FitOptions& options)
 void FitProgressDialog::ShowProgress(const FitProgress& p)
 {
     bar_->setValue(int(std::lround(std::clamp(p.done, 0.0, 1.0) * 1000.0)));
-    status_->setText(tr("Best so far: %1 maps, %2").arg(p.maps).arg(Score(p.bestScore, p.bestIoU, p.resolution)));
+    status_->setText(tr("Best so far: %1 maps, score %2 at %3 x %3")
+                         .arg(p.maps)
+                         .arg(p.bestScore, 0, 'f', 4)
+                         .arg(p.resolution));
 }
 
 void FitProgressDialog::ShowFinished(const FitResult& result)

@@ -26,7 +26,9 @@ void TForm1::ConnectFitHandlers()
         return disc;
     };
     window.showModel = [this] {
-        SelectFrame(model.selframe);
+        // The fitted set comes with its brightness: the box and the track
+        // bar show it, so that nothing writes their old value back.
+        ShowStateInControls(CurrentWindowSettings());
         frameNumbers->RequestRefresh();
         DrawStillPicture();
     };

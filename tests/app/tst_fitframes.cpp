@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QImage>
 #include <QPainter>
 #include <QPolygonF>
@@ -109,6 +110,8 @@ void TestFitFrames::anAcceptedFitIsOneStepThatUndoTakesBack()
     QCOMPARE(form->Undo1->text(), QStringLiteral("&Undo Fit frames to picture"));
     QCOMPARE(form->model.nframes, 4);
     QVERIFY(form->Timer1->isActive());
+    // The box shows the fitted set's brightness.
+    QCOMPARE(form->eddim->text().toDouble(), form->model.brightness);
     const EditState fitted = State();
 
     form->Undo1->trigger();
