@@ -76,7 +76,9 @@ QString FitCommands::Start(FitOptions options)
     finished_ = false;
     latest_.reset();
     shownEvaluations_ = -1;
-    hold_ = std::make_unique<TimerPause>(window_.timer);
+    held_ = window_.timer;
+    heldWasOn_ = held_->isActive();
+    held_->stop();
     worker_ = std::thread([this, target = std::move(target), options = std::move(options)] {
         FitResult result = FitFrames(target, options, [this](const FitProgress& p) {
             {
@@ -139,7 +141,9 @@ void FitCommands::Stop()
         worker_.join();
     poll_->stop();
     done_ = true;
-    hold_.reset();
+    if (held_ && heldWasOn_)
+        held_->start();
+    held_ = nullptr;
 }
 
 void FitCommands::Accept()

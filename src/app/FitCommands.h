@@ -21,7 +21,9 @@
 #include "model/Model.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 
 #include <atomic>
 #include <functional>
@@ -30,10 +32,8 @@
 #include <optional>
 #include <thread>
 
-class QTimer;
 class QWidget;
 class SetupDocument;
-class TimerPause;
 
 // What the commands need of the window.
 struct FitWindow {
@@ -83,7 +83,10 @@ private:
     SetupDocument& document_;
     FitWindow window_;
     QTimer* poll_;
-    std::unique_ptr<TimerPause> hold_;
+    // The animation timer held while the fit runs, and whether it ran: put
+    // back when the fit ends, never after the timer is gone.
+    QPointer<QTimer> held_;
+    bool heldWasOn_ = false;
     std::optional<Model> before_; // the model as it was when the fit started
     std::thread worker_;
     std::atomic<bool> stop_{false};

@@ -94,7 +94,13 @@ TUndoHistory::TUndoHistory(Model& model, std::function<WindowSettings()> readWin
     connect(stack_, &QUndoStack::cleanChanged, this, &TUndoHistory::cleanChanged);
 }
 
-TUndoHistory::~TUndoHistory() = default;
+TUndoHistory::~TUndoHistory()
+{
+    // The stack, a child, is deleted after this object and says its index
+    // changed as it clears: nobody may hear it then, this object's own
+    // actions included, which read the stack through it.
+    disconnect(stack_, nullptr, nullptr, nullptr);
+}
 
 namespace {
 
