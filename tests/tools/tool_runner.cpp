@@ -54,6 +54,28 @@ ToolRun RunProgram(const QString& program, const QStringList& arguments, const Q
     return Finish(process);
 }
 
+namespace {
+
+// Whether process `pid` catches SIGTERM yet (its "SigCgt" mask in
+// /proc/PID/status): a signal sent before would end it by the default
+// action, not by its own stop, however long the test waited by the clock.
+bool CatchesSigterm(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:")) {
+            bool ok = false;
+            const qulonglong mask = line.mid(7).trimmed().toULongLong(&ok, 16);
+            return ok && (mask & (1ULL << (SIGTERM - 1))) != 0;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 ToolRun RunAndStop(const QString& program, const QStringList& arguments, const QString& workingDir,
                    const QStringList& environment, const std::function<bool()>& ready, bool* stopped)
 {
@@ -64,7 +86,7 @@ ToolRun RunAndStop(const QString& program, const QStringList& arguments, const Q
     QElapsedTimer clock;
     clock.start();
     while (!process.waitForFinished(5) && process.state() == QProcess::Running && clock.elapsed() < 60000) {
-        if (ready()) {
+        if (ready() && CatchesSigterm(process.processId())) {
             *stopped = ::kill(static_cast<pid_t>(process.processId()), SIGTERM) == 0;
             break;
         }

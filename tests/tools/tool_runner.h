@@ -26,8 +26,8 @@ ToolRun RunTool(const QStringList& arguments, const QString& workingDir);
 ToolRun RunProgram(const QString& program, const QStringList& arguments, const QString& workingDir,
                    const QStringList& environment = {});
 
-// Starts `program`, sends it SIGTERM as soon as `ready()` holds (polled
-// every few milliseconds), and returns how it ended; `stopped` tells whether
+// Starts `program`, sends it SIGTERM as soon as `ready()` holds and the
+// program catches the signal (both polled every few milliseconds), and returns how it ended; `stopped` tells whether
 // the signal was sent before the program ended by itself.
 ToolRun RunAndStop(const QString& program, const QStringList& arguments, const QString& workingDir,
                    const QStringList& environment, const std::function<bool()>& ready, bool* stopped);
