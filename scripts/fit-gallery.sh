@@ -13,4 +13,5 @@ mkdir -p docs/gallery
 "$build/tools/ifs-render" examples/maple.txt --method walk --size 256 --white 4 -o docs/gallery/fit-maple-target.png
 "$build/tools/ifs-fit" docs/gallery/fit-maple-target.png --maps 4 --seconds 60 --threads 2 --seed 1 \
   -o "$work/maple-fit.txt"
-"$build/tools/ifs-render" "$work/maple-fit.txt" --method walk --size 256 -o docs/gallery/fit-maple-result.png
+"$build/tools/ifs-render" "$work/maple-fit.txt" --method walk --size 256 --points 4000000 --white 12 \
+  -o docs/gallery/fit-maple-result.png

@@ -42,7 +42,7 @@ struct Options {
                                               "same for any number."),
                                QStringLiteral("N"), QStringLiteral("0")};
     QCommandLineOption quiet{QStringLiteral("quiet"),
-                             QStringLiteral("No progress line and no final score on stderr.")};
+                             QStringLiteral("No progress line on stderr and no final score on stdout.")};
 };
 
 std::optional<long long> ParseCount(const QString& name, const QString& text, long long low, long long high,

@@ -34,7 +34,8 @@
 // goes on with the best.
 //
 // Units: maps are affine matrices in model coordinates (model/Matrix.h),
-// the unit square is the picture; the target follows FitRaster.h.
+// the unit square is the picture; the target follows FitRaster.h, and its
+// pixels of grey level 0.5 or more are the shape the attractor must cover.
 // Errors: nothing is thrown for bad input; FitResult::error says what was
 // wrong and the result holds no maps. Memory exhaustion throws std::bad_alloc.
 #pragma once

@@ -168,13 +168,15 @@ TEST(IfsFit, AStoppedFitWritesNothing)
     QTemporaryDir dir;
     const QString d = dir.path();
     WriteShapePicture(d + QStringLiteral("/shape.png"));
+    // ifs-fit shows no sign of life off a terminal; 1.5 s is long past its
+    // start (and its signal handler) and far from the end of its 120 s.
     QElapsedTimer clock;
     clock.start();
     bool stopped = false;
     const ToolRun run = RunAndStop(QStringLiteral(IFS_FIT_PATH),
                                    {QStringLiteral("shape.png"), QStringLiteral("--seconds"), QStringLiteral("120"),
                                     QStringLiteral("-o"), QStringLiteral("fit.txt")},
-                                   d, {}, [&] { return clock.elapsed() > 500; }, &stopped);
+                                   d, {}, [&] { return clock.elapsed() > 1500; }, &stopped);
     ASSERT_TRUE(stopped);
     EXPECT_EQ(run.exitCode, 143);
     EXPECT_TRUE(OneLineMessage(run, QStringLiteral("no file was written"), QStringLiteral("ifs-fit")));
