@@ -67,10 +67,14 @@ TimelineCommands::TimelineCommands(SetupDocument& document, TimelinePanel& panel
             Pause();
         Refresh();
     });
-    // Any other step is an edit of the set-up the timeline showed.
+    // Any other step (an edit, an open, a fit, an undo) changed the set-up
+    // the timeline showed: playback stops, so that the change stays in the
+    // picture instead of being drawn over at the next tick.
     connect(document_.history().stack(), &QUndoStack::indexChanged, this, [this] {
-        if (!ownStep_ && !document_.history().IsReplaying())
-            SetEdited();
+        if (ownStep_ || document_.history().IsReplaying())
+            return;
+        Pause();
+        SetEdited();
     });
     Refresh();
 }

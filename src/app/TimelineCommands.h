@@ -11,7 +11,8 @@
 //   - "Play" / "Pause": the timeline runs in real time at its frames a
 //     second, holding the animation timer (the timeline then drives every
 //     redraw, so the rotation animation is not applied twice); "Once" stops
-//     at the end, the loops run until paused;
+//     at the end, the loops run until paused, and any other command that
+//     changes the set-up (an edit, an open, a fit, an undo) pauses them;
 //   - File > "Open animation..." and "Save animation as...";
 //   - an edit of the set-up while the timeline has keys is noted in the dock,
 //     which offers to keep it as a key; until then, choosing another time

@@ -254,6 +254,20 @@ void TestTimeline::playbackRunsTheTimelineAndHoldsTheAnimationTimer()
     QVERIFY(!form->timeline->Playing());
     QVERIFY(form->Timer1->isActive());
     QVERIFY(Shows(SetupAt(Timeline(), form->timeline->Time())));
+
+    // Another command's change pauses playback and stays in the picture
+    // (an undo too).
+    Panel()->playButton()->click();
+    QTest::qWait(100);
+    form->butbright->click();
+    QVERIFY(!form->timeline->Playing());
+    const EditState brighter = State();
+    QTest::qWait(200);
+    QVERIFY(Holds(brighter));
+    Panel()->playButton()->click();
+    QTest::qWait(100);
+    form->Undo1->trigger();
+    QVERIFY(!form->timeline->Playing());
 }
 
 void TestTimeline::animationFileRoundTripAndItsOwnQuestion()
