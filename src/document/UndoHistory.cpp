@@ -94,13 +94,7 @@ TUndoHistory::TUndoHistory(Model& model, std::function<WindowSettings()> readWin
     connect(stack_, &QUndoStack::cleanChanged, this, &TUndoHistory::cleanChanged);
 }
 
-TUndoHistory::~TUndoHistory()
-{
-    // The stack, a child, is deleted after this object and says its index
-    // changed as it clears: nobody may hear it then, this object's own
-    // actions included, which read the stack through it.
-    disconnect(stack_, nullptr, nullptr, nullptr);
-}
+TUndoHistory::~TUndoHistory() = default;
 
 namespace {
 
@@ -119,14 +113,9 @@ QAction* TUndoHistory::CreateUndoAction(QObject* parent)
     auto* action = StepAction(parent, tr("&Undo"), QKeySequence::keyBindings(QKeySequence::Undo));
     action->setObjectName(QStringLiteral("Undo1"));
     connect(stack_, &QUndoStack::canUndoChanged, action, &QAction::setEnabled);
-    const auto show = [this, action] {
-        const QString text = stack_->undoText();
+    connect(stack_, &QUndoStack::undoTextChanged, action, [action](const QString& text) {
         action->setText(text.isEmpty() ? tr("&Undo") : tr("&Undo %1").arg(text));
-    };
-    connect(stack_, &QUndoStack::undoTextChanged, action, show);
-    // A step that joins the one before may rename it, which QUndoStack does
-    // not announce as a change of text.
-    connect(stack_, &QUndoStack::indexChanged, action, show);
+    });
     connect(action, &QAction::triggered, this, &TUndoHistory::Undo);
     return action;
 }
