@@ -70,15 +70,10 @@ void TForm1::ConnectTimelineHandlers()
 
 void TForm1::ShowTimelineMoment(const Setup& s, bool still)
 {
-    ApplySetupFrames(s, model);
-    model.brightness = s.brightness;
-    model.juliac = s.juliac;
-    model.meshsize = s.meshsize;
-    model.warpmesh = s.warpmesh;
+    // The frames and the model's settings as a set-up file's are applied;
+    // the window keeps "Show frames" in the model.
+    document.Apply(s);
     model.showframes = s.annotate;
-    if (s.seed)
-        model.seedcol = s.seed->seedcol;
-    model.walklook = s.walk;
     // "Animate" and "Rotate animation" stay as the user set them: they say
     // how the window previews, and the timeline's own rotation is in the
     // frames already.
@@ -89,7 +84,6 @@ void TForm1::ShowTimelineMoment(const Setup& s, bool still)
     if (s.seed)
         w.keepseed = s.seed->keepseed;
     ShowStateInControls(w);
-    MarkChanged(model);
     frameNumbers->RequestRefresh();
     if (still)
         DrawStillPicture();
