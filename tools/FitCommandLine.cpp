@@ -1,7 +1,8 @@
 #include "tools/FitCommandLine.h"
 
+#include "tools/OptionParsing.h"
+
 #include <QCommandLineParser>
-#include <QCoreApplication>
 
 #include <cmath>
 #include <limits>
@@ -45,31 +46,12 @@ struct Options {
                              QStringLiteral("No progress line on stderr and no final score on stdout.")};
 };
 
-std::optional<long long> ParseCount(const QString& name, const QString& text, long long low, long long high,
-                                    QString& error)
-{
-    bool ok = false;
-    const long long value = text.toLongLong(&ok);
-    if (!ok) {
-        error = QStringLiteral("--%1: '%2' is not a whole number").arg(name, text);
-        return std::nullopt;
-    }
-    if (value < low || value > high) {
-        error = QStringLiteral("--%1: %2 is %3 %4")
-                    .arg(name, text, value < low ? QStringLiteral("below") : QStringLiteral("above"))
-                    .arg(value < low ? low : high);
-        return std::nullopt;
-    }
-    return value;
-}
-
 // The fit's own options from the parser into `r`; an empty string or the refusal.
 QString ParseFit(const QCommandLineParser& parser, const Options& o, FitToolOptions& r)
 {
     QString error;
     const auto count = [&](const QCommandLineOption& option, long long low, long long high) {
-        return error.isEmpty() ? ParseCount(option.names().back(), parser.value(option), low, high, error)
-                               : std::nullopt;
+        return OptionCount(parser, option, low, high, error);
     };
     if (parser.isSet(o.maps))
         if (const auto n = count(o.maps, kFitMinMaps, kFitMaxMaps))
@@ -122,29 +104,8 @@ ParsedFitCommandLine ParseFitOptions(const QStringList& arguments)
                                  QStringLiteral("The picture to fit (BMP, PNG, JPEG, GIF, ICO)."));
 
     ParsedFitCommandLine result;
-    if (!parser.parse(arguments)) {
-        result.error = parser.errorText();
+    if (!ParseCommandLine(parser, arguments, help, version, all, result.error, result.helpText))
         return result;
-    }
-    if (parser.isSet(help)) {
-        result.helpText = parser.helpText();
-        return result;
-    }
-    if (parser.isSet(version)) {
-        result.helpText = QCoreApplication::applicationName() + QLatin1Char(' ') +
-                          QCoreApplication::applicationVersion() + QLatin1Char('\n');
-        return result;
-    }
-    // A user who typed two values meant one of them, and we cannot know which.
-    for (const QCommandLineOption& option : all) {
-        qsizetype given = 0;
-        for (const QString& name : parser.optionNames())
-            given += option.names().contains(name) ? 1 : 0;
-        if (given > 1) {
-            result.error = QStringLiteral("--%1 is given %2 times; give it once").arg(option.names().back()).arg(given);
-            return result;
-        }
-    }
     const QStringList files = parser.positionalArguments();
     if (files.size() != 1) {
         result.error = files.isEmpty() ? QStringLiteral("give the picture to fit: ifs-fit TARGET_PICTURE -o FILE")

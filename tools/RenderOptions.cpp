@@ -1,9 +1,9 @@
 #include "tools/RenderOptions.h"
 
 #include "io/AnimationTarget.h"
+#include "tools/OptionParsing.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -119,26 +119,6 @@ struct Options {
                                              "time; in a cycle one mean key step more)."),
                               QStringLiteral("S")};
 };
-
-// A whole number in [low, high] from an option's text; the message names
-// the option and the text the user gave.
-std::optional<long long> ParseCount(const QString& name, const QString& text, long long low, long long high,
-                                    QString& error)
-{
-    bool ok = false;
-    const long long value = text.toLongLong(&ok);
-    if (!ok) {
-        error = QStringLiteral("--%1: '%2' is not a whole number").arg(name, text);
-        return std::nullopt;
-    }
-    if (value < low || value > high) {
-        error = QStringLiteral("--%1: %2 is %3 %4").arg(name, text, value < low ? QStringLiteral("below")
-                                                                           : QStringLiteral("above"))
-                    .arg(value < low ? low : high);
-        return std::nullopt;
-    }
-    return value;
-}
 
 bool HasPictureExtension(const QString& name)
 {
@@ -261,32 +241,10 @@ ParsedCommandLine ParseRenderOptions(const QStringList& arguments)
                                  QStringLiteral("[SETUP_FILE]"));
 
     ParsedCommandLine result;
-    if (!parser.parse(arguments)) {
-        result.error = parser.errorText();
+    QList<QCommandLineOption> once = all;
+    once.removeIf([&o](const QCommandLineOption& option) { return option.names() == o.key.names(); }); // one a key
+    if (!ParseCommandLine(parser, arguments, help, version, once, result.error, result.helpText))
         return result;
-    }
-    if (parser.isSet(help)) {
-        result.helpText = parser.helpText();
-        return result;
-    }
-    if (parser.isSet(version)) {
-        result.helpText = QCoreApplication::applicationName() + QLatin1Char(' ') +
-                          QCoreApplication::applicationVersion() + QLatin1Char('\n');
-        return result;
-    }
-    // QCommandLineParser keeps the last of repeated values without a word;
-    // a user who typed two sizes meant one of them, and we cannot know which.
-    for (const QCommandLineOption& option : all) {
-        if (option.names() == o.key.names())
-            continue; // one for every key
-        qsizetype given = 0;
-        for (const QString& name : parser.optionNames())
-            given += option.names().contains(name) ? 1 : 0;
-        if (given > 1) {
-            result.error = QStringLiteral("--%1 is given %2 times; give it once").arg(option.names().back()).arg(given);
-            return result;
-        }
-    }
 
     RenderOptions r;
     const QStringList files = parser.positionalArguments();
@@ -325,8 +283,7 @@ ParsedCommandLine ParseRenderOptions(const QStringList& arguments)
 
     QString error;
     const auto count = [&](const QCommandLineOption& option, long long low, long long high) {
-        return error.isEmpty() ? ParseCount(option.names().back(), parser.value(option), low, high, error)
-                               : std::nullopt;
+        return OptionCount(parser, option, low, high, error);
     };
     const auto steps = count(o.steps, 0, kMaxSteps);
     const auto points = count(o.points, 0, kMaxPoints);
