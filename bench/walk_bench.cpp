@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
@@ -249,6 +250,47 @@ void BM_WalkScalar(benchmark::State& state)
     o.vector = false;
     RunChunked(state, o);
 }
+
+// Print sizes: the same walk with its counts kept directly (a random
+// increment a point) or tiled (bucketed by tiles the caches hold), in the
+// same run. Arguments: set (0 default, 1 fern, 2 thousand maps), resolution,
+// counting (0 direct, 1 tiled), threads (0 every core), points. The time is
+// the marginal cost of the points: each iteration's walk less a walk of
+// 10^5 points (clearing the counts, the threads' start, the last buckets),
+// which is what a longer render adds; the walks reuse their scratch, so no
+// first-touch faults are in either.
+void BM_WalkAtSize(benchmark::State& state)
+{
+    auto model = SetNamed(static_cast<int>(state.range(0)));
+    WalkOptions o;
+    o.counting = state.range(2) == 0 ? WalkOptions::Counting::Direct : WalkOptions::Counting::Tiled;
+    o.threads = static_cast<int>(state.range(3));
+    const long long npoints = state.range(4);
+    constexpr long long kShort = 100000;
+    RandomWalk walk(static_cast<int>(state.range(1)));
+    walk.SetOptions(o);
+    Generator gen;
+    walk.Run(*model, gen, npoints); // sizes and touches the scratch
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        walk.Run(*model, gen, kShort);
+        const auto t1 = Clock::now();
+        walk.Run(*model, gen, npoints);
+        const auto t2 = Clock::now();
+        benchmark::DoNotOptimize(walk.Hits().data());
+        state.SetIterationTime(std::chrono::duration<double>((t2 - t1) - (t1 - t0)).count());
+    }
+    state.counters["threads"] = walk.LastStats().threads;
+    state.counters["ns_per_point"] = benchmark::Counter(
+        static_cast<double>(npoints - kShort),
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WalkAtSize)
+    ->ArgNames({"set", "res", "tiled", "threads", "points"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->ArgsProduct({{0, 1}, {512, 2048, 4096, 16384}, {0, 1}, {0, 1}, {400000000}});
 
 void BM_SingleChain(benchmark::State& state)
 {

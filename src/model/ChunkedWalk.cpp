@@ -1,6 +1,7 @@
 #include "ChunkedWalk.h"
 
 #include "ColourAccumulator.h"
+#include "TiledHitAccumulator.h"
 #include "WalkChainAvx512.h"
 
 #include <algorithm>
@@ -272,6 +273,10 @@ bool RunChunkedWalk(const WalkSetup& s, Generator& gen, long long n, const WalkO
                 if (control.done)
                     control.done->fetch_add((chunks[last - 1].end - chunks[first].first) * ranks);
             }
+            // An accumulation that holds points back (tiled counting) hands
+            // them on here, on the thread that holds them.
+            if constexpr (requires { acc.ThreadDone(owner); })
+                acc.ThreadDone(owner);
         };
         std::vector<std::thread> helpers;
         for (int t = 1; t < threads; ++t) {
@@ -325,3 +330,9 @@ template bool RunChunkedWalk<MapPlaneAccumulator>(const WalkSetup&, Generator&, 
 template bool RunChunkedWalk<ColourAccumulator>(const WalkSetup&, Generator&, long long, const WalkOptions&,
                                                 const WalkControl&, ColourAccumulator&, std::vector<ChunkRecord>&,
                                                 WalkStats&, const WalkSharing&);
+template bool RunChunkedWalk<TiledHitAccumulator>(const WalkSetup&, Generator&, long long, const WalkOptions&,
+                                                  const WalkControl&, TiledHitAccumulator&,
+                                                  std::vector<ChunkRecord>&, WalkStats&, const WalkSharing&);
+template bool RunChunkedWalk<TiledPlaneAccumulator>(const WalkSetup&, Generator&, long long, const WalkOptions&,
+                                                    const WalkControl&, TiledPlaneAccumulator&,
+                                                    std::vector<ChunkRecord>&, WalkStats&, const WalkSharing&);

@@ -38,9 +38,13 @@
 // than 2^31 of its points.)
 //
 // Accumulation is a policy (see WalkChain.h for the sink of one thread):
-// HitAccumulator (HitAccumulator.h) keeps the grey walk's counts. Another accumulation
-// supplies the same four members and an explicit instantiation of
-// RunChunkedWalk at the end of ChunkedWalk.cpp.
+// HitAccumulator (HitAccumulator.h) keeps the grey walk's counts, and
+// TiledHitAccumulator (TiledHitAccumulator.h) the same counts for pictures
+// far larger than the caches. Another accumulation supplies the same four
+// members (Prepare, SinkFor, Fold and the Sink type), optionally
+// ThreadDone(thread), called on each thread as it finishes its groups of a
+// segment, and an explicit instantiation of RunChunkedWalk at the end of
+// ChunkedWalk.cpp.
 #pragma once
 
 #include "Generator.h"
@@ -63,6 +67,10 @@ struct WalkOptions {
     int warmup = kWalkWarmup;  // 0 .. 2^20
     bool vector = true;        // the AVX-512 lanes where the CPU and the set allow
     long long segmentPoints = 1LL << 31; // counts folded at least this often, 1 .. 2^31
+    // How the counts are kept (RandomWalk.h): tiled for pictures far larger
+    // than the caches, directly otherwise, or as chosen here. The counts
+    // are the same either way; only the time and the memory differ.
+    enum class Counting { Automatic, Direct, Tiled } counting = Counting::Automatic;
 };
 
 // Lets another thread stop a walk and follow it. Both may be null.

@@ -48,6 +48,20 @@ private:
     std::uint64_t hash_ = 0xcbf29ce484222325ULL;
 };
 
+// Whether `n` counts are kept tiled. Up to 2048 x 2048 (16 MiB) the counts
+// stay in the last-level cache and an increment in place costs less than a
+// bucket's store and its later increment (0.8 against 2.2 ns a point on two
+// cores); from 4096 x 4096 (64 MiB) the tiles win (docs/PERFORMANCE.md).
+bool CountsTiled(WalkOptions::Counting counting, std::size_t n)
+{
+    constexpr std::size_t kTiledFrom = std::size_t{1} << 24;
+    switch (counting) {
+    case WalkOptions::Counting::Direct: return false;
+    case WalkOptions::Counting::Tiled: return true;
+    default: return n > kTiledFrom;
+    }
+}
+
 } // namespace
 
 RandomWalk::RandomWalk(int resolution)
@@ -71,6 +85,8 @@ void RandomWalk::SetLook(const WalkLook& look)
     mapCounts_ = {};
     colourSums_ = {};
     accumulator_ = HitAccumulator{};
+    tiledAccumulator_ = TiledHitAccumulator{};
+    tiledPlaneAccumulator_ = TiledPlaneAccumulator{};
     planeAccumulator_ = MapPlaneAccumulator{};
     colourAccumulator_ = ColourAccumulator{};
     nmaps_ = 0;
@@ -125,7 +141,10 @@ long long RandomWalk::Run(Model& model, Generator& gen, long long npoints, const
             m[3] = (c >> 16) & 255u;
         }
         JoinJournal(shared, WalkIdentity(model, resolution_, look_, gen.seed, n));
-        if (nmaps <= kMaxPlaneMaps) {
+        if (nmaps <= kMaxPlaneMaps && CountsTiled(options.counting, mapCounts_.size())) {
+            tiledPlaneAccumulator_.Attach(&mapCounts_, setup.res * setup.res + 1);
+            done = RunChunkedWalk(setup, gen, n, options, control, tiledPlaneAccumulator_, chunks_, stats_, shared);
+        } else if (nmaps <= kMaxPlaneMaps) {
             planeAccumulator_.Attach(&mapCounts_, setup.res * setup.res + 1);
             done = RunChunkedWalk(setup, gen, n, options, control, planeAccumulator_, chunks_, stats_, shared);
         } else {
@@ -134,8 +153,13 @@ long long RandomWalk::Run(Model& model, Generator& gen, long long npoints, const
         }
     } else {
         JoinJournal(shared, WalkIdentity(model, resolution_, look_, gen.seed, n));
-        accumulator_.Attach(&hits_);
-        done = RunChunkedWalk(setup, gen, n, options, control, accumulator_, chunks_, stats_, shared);
+        if (CountsTiled(options.counting, hits_.size())) {
+            tiledAccumulator_.Attach(&hits_);
+            done = RunChunkedWalk(setup, gen, n, options, control, tiledAccumulator_, chunks_, stats_, shared);
+        } else {
+            accumulator_.Attach(&hits_);
+            done = RunChunkedWalk(setup, gen, n, options, control, accumulator_, chunks_, stats_, shared);
+        }
     }
     if (done && peers_) {
         const WalkTotals totals = Totals();
@@ -205,6 +229,7 @@ void RandomWalk::PrepareColourSums(int nmaps)
     } else {
         mapCounts_ = {};
         planeAccumulator_ = MapPlaneAccumulator{};
+        tiledPlaneAccumulator_ = TiledPlaneAccumulator{};
         colourSums_.resize(pixels * kColourWords);
     }
     nmaps_ = nmaps;

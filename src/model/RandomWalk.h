@@ -36,6 +36,7 @@
 #include "ColourAccumulator.h"
 #include "MapChooser.h"
 #include "Model.h"
+#include "TiledHitAccumulator.h"
 #include "WalkLook.h"
 #include "WalkShading.h"
 
@@ -139,6 +140,8 @@ private:
     WalkJournal* journal_ = nullptr;
     WalkStats stats_;
     HitAccumulator accumulator_;
+    TiledHitAccumulator tiledAccumulator_;        // the grey counts of large pictures
+    TiledPlaneAccumulator tiledPlaneAccumulator_; // their planes in frame colours
     std::vector<ChunkRecord> chunks_;
 };
 

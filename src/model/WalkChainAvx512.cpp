@@ -1,6 +1,7 @@
 #include "WalkChainAvx512.h"
 
 #include "ColourAccumulator.h"
+#include "TiledHitAccumulator.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
 // GCC 12's intrinsics make their "undefined" registers by initialising a
@@ -251,3 +252,15 @@ template void WalkLanes16Avx512<true, false, MapPlaneCounter>(const WalkSetup&, 
                                                               const long long*, MapPlaneCounter&);
 template void WalkLanes16Avx512<true, true, MapPlaneCounter>(const WalkSetup&, ChainState*, long long,
                                                              const long long*, MapPlaneCounter&);
+template void WalkLanes16Avx512<false, false, TiledCounter>(const WalkSetup&, ChainState*, long long,
+                                                            const long long*, TiledCounter&);
+template void WalkLanes16Avx512<true, false, TiledCounter>(const WalkSetup&, ChainState*, long long,
+                                                           const long long*, TiledCounter&);
+template void WalkLanes16Avx512<true, true, TiledCounter>(const WalkSetup&, ChainState*, long long,
+                                                          const long long*, TiledCounter&);
+template void WalkLanes16Avx512<false, false, TiledPlaneCounter>(const WalkSetup&, ChainState*, long long,
+                                                                 const long long*, TiledPlaneCounter&);
+template void WalkLanes16Avx512<true, false, TiledPlaneCounter>(const WalkSetup&, ChainState*, long long,
+                                                                const long long*, TiledPlaneCounter&);
+template void WalkLanes16Avx512<true, true, TiledPlaneCounter>(const WalkSetup&, ChainState*, long long,
+                                                               const long long*, TiledPlaneCounter&);

@@ -603,6 +603,12 @@ struct Layout {
     WalkOptions options;
 };
 
+WalkOptions Tiled(WalkOptions o)
+{
+    o.counting = WalkOptions::Counting::Tiled;
+    return o;
+}
+
 std::vector<Layout> Layouts()
 {
     auto make = [](int threads, long long chunk, int warmup, bool vector) {
@@ -620,6 +626,8 @@ std::vector<Layout> Layouts()
         {"two threads, vector lanes", make(2, 5003, 1000, true)},
         {"three threads, chunks shorter than the warm-up", make(3, 997, 2000, true)},
         {"automatic", WalkOptions{}},
+        {"two threads, vector lanes, counts in tiles", Tiled(make(2, 5003, 1000, true))},
+        {"one thread, scalar chains, counts in tiles", Tiled(make(1, 4099, 300, false))},
     };
 }
 
@@ -709,14 +717,17 @@ TEST(ChunkedWalk, SegmentsFoldIntoTheSameCounts)
     // Counts folded every few chunks add up to those of one fold.
     auto model = Fern();
     RandomWalk walk;
-    for (const long long segment : {1LL, 5000LL, 12345LL}) {
-        SCOPED_TRACE(segment);
-        WalkOptions o;
-        o.threads = 2;
-        o.chunkPoints = 2000;
-        o.segmentPoints = segment;
-        walk.SetOptions(o);
-        ExpectSameAsReference(*model, 60000, walk, 99);
+    for (const auto counting : {WalkOptions::Counting::Direct, WalkOptions::Counting::Tiled}) {
+        for (const long long segment : {1LL, 5000LL, 12345LL}) {
+            SCOPED_TRACE(testing::Message() << segment << (counting == WalkOptions::Counting::Tiled ? ", tiled" : ""));
+            WalkOptions o;
+            o.threads = 2;
+            o.chunkPoints = 2000;
+            o.segmentPoints = segment;
+            o.counting = counting;
+            walk.SetOptions(o);
+            ExpectSameAsReference(*model, 60000, walk, 99);
+        }
     }
 }
 

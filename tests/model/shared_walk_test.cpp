@@ -166,6 +166,12 @@ WalkOptions Scalar(WalkOptions o)
     return o;
 }
 
+WalkOptions Tiled(WalkOptions o)
+{
+    o.counting = WalkOptions::Counting::Tiled;
+    return o;
+}
+
 WalkLook Look(WalkColour colour, int supersample)
 {
     WalkLook look;
@@ -194,6 +200,14 @@ std::vector<WalkCase> Cases()
         // counted again, most of them by another process than process 0.
         {"a warm-up too short, chunks walked again", DefaultSet, Look(WalkColour::Frames, 1), 40009,
          Options(2, 499, 10000, 2)},
+        // Counts kept tile by tile: buckets flushed as threads finish, chunks
+        // taken back while points still wait in buckets, several segments.
+        {"grey counted in tiles, several segments", DefaultSet, Look(WalkColour::Grey, 4), 200003,
+         Tiled(Options(2, 3001, 40000))},
+        {"grey counted in tiles, chunks walked again", Expanding, Look(WalkColour::Grey, 2), 30011,
+         Tiled(Options(2, 701, 9000))},
+        {"frame colours, the planes counted in tiles", DefaultSet, Look(WalkColour::Frames, 4), 150001,
+         Tiled(Options(2, 4999, 30000))},
     };
 }
 
@@ -335,7 +349,7 @@ private:
 TEST(WalkJournal, AWalkTakenUpAgainCountsWhatTheUnbrokenWalkCounts)
 {
     // Several segments each, so that there is a position between them.
-    for (const WalkCase& c : {Cases()[1], Cases()[2], Cases()[3], Cases()[4], Cases()[7]}) {
+    for (const WalkCase& c : {Cases()[1], Cases()[2], Cases()[3], Cases()[4], Cases()[7], Cases()[8], Cases()[10]}) {
         const Outcome alone = Alone(c, 99);
         for (const auto& [before, after] : {std::pair{1, 1}, std::pair{1, 2}, std::pair{3, 1}, std::pair{2, 3}}) {
             SCOPED_TRACE(testing::Message() << c.name << ", saved by " << before << " processes, taken up by "
