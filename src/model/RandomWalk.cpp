@@ -48,17 +48,14 @@ private:
     std::uint64_t hash_ = 0xcbf29ce484222325ULL;
 };
 
-// Whether `n` counts are kept tiled. Up to 2048 x 2048 (16 MiB) the counts
-// stay in the last-level cache and an increment in place costs less than a
-// bucket's store and its later increment (0.8 against 2.2 ns a point on two
-// cores); from 4096 x 4096 (64 MiB) the tiles win (docs/PERFORMANCE.md).
+// Whether `n` counts are kept tiled: as the memory bound counts them
+// (WalkLook.h), unless the options say otherwise.
 bool CountsTiled(WalkOptions::Counting counting, std::size_t n)
 {
-    constexpr std::size_t kTiledFrom = std::size_t{1} << 24;
     switch (counting) {
     case WalkOptions::Counting::Direct: return false;
     case WalkOptions::Counting::Tiled: return true;
-    default: return n > kTiledFrom;
+    default: return WalkCountsTiled(n);
     }
 }
 
@@ -126,6 +123,13 @@ long long RandomWalk::Run(Model& model, Generator& gen, long long npoints, const
     WalkOptions options = options_;
     const int wanted = options.threads > 0 ? options.threads : HardwareThreads();
     options.threads = WalkThreadsThatFit(resolution_, look_, nmaps, wanted);
+    const std::uint64_t counts = WalkCounts(resolution_, look_, nmaps);
+    if (options.counting == WalkOptions::Counting::Direct && WalkCountsTiled(counts)) {
+        // Counts kept in place where the bound reckons with buckets: each
+        // thread keeps 4 bytes a count.
+        const std::uint64_t room = kWalkMemoryBound - std::min(kWalkMemoryBound, 4 * counts);
+        options.threads = static_cast<int>(std::clamp<std::uint64_t>(room / (4 * counts), 1, static_cast<std::uint64_t>(wanted)));
+    }
     WalkSharing shared;
     shared.peers = peers_;
     bool done = false;

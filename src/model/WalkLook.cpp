@@ -4,10 +4,15 @@
 
 namespace {
 
-// Whether the sums of this look keep a total beside the threads' buffers.
-bool KeepsTotal(const WalkLook& look, int nmaps)
+std::uint64_t SubPixels(int resolution, const WalkLook& look)
 {
-    return look.colour == WalkColour::Grey || nmaps <= kMaxPlaneMaps;
+    const std::uint64_t side = static_cast<std::uint64_t>(resolution) * static_cast<std::uint64_t>(look.supersample);
+    return side * side + 1; // with the discard slot
+}
+
+bool ColourSums(const WalkLook& look, int nmaps)
+{
+    return look.colour == WalkColour::Frames && nmaps > kMaxPlaneMaps;
 }
 
 } // namespace
@@ -20,18 +25,38 @@ bool WalkLookValid(const WalkLook& look)
            look.supersample >= 1 && look.supersample <= kMaxSupersample;
 }
 
+std::uint64_t WalkCounts(int resolution, const WalkLook& look, int nmaps)
+{
+    if (ColourSums(look, nmaps))
+        return 0;
+    const std::uint64_t planes = look.colour == WalkColour::Frames ? static_cast<std::uint64_t>(std::max(nmaps, 1)) : 1;
+    return SubPixels(resolution, look) * planes;
+}
+
+bool WalkCountsTiled(std::uint64_t counts)
+{
+    return counts > kTiledCountsFrom;
+}
+
 std::uint64_t WalkThreadBytes(int resolution, const WalkLook& look, int nmaps)
 {
-    const std::uint64_t side = static_cast<std::uint64_t>(resolution) * static_cast<std::uint64_t>(look.supersample);
-    std::uint64_t perPixel = 4;
-    if (look.colour == WalkColour::Frames)
-        perPixel = nmaps <= kMaxPlaneMaps ? 4 * static_cast<std::uint64_t>(std::max(nmaps, 1)) : 32;
-    return (side * side + 1) * perPixel;
+    if (ColourSums(look, nmaps))
+        return SubPixels(resolution, look) * 32;
+    const std::uint64_t counts = WalkCounts(resolution, look, nmaps);
+    if (!WalkCountsTiled(counts))
+        return counts * 4;
+    constexpr std::uint64_t kTile = std::uint64_t{1} << 16; // counts a tile; a bucket holds 2 bytes for each of half of them
+    return (counts + kTile - 1) / kTile * kTile;
+}
+
+std::uint64_t WalkTotalBytes(int resolution, const WalkLook& look, int nmaps)
+{
+    return WalkCounts(resolution, look, nmaps) * 4;
 }
 
 std::uint64_t WalkLeastBytes(int resolution, const WalkLook& look, int nmaps)
 {
-    return WalkThreadBytes(resolution, look, nmaps) * (KeepsTotal(look, nmaps) ? 2 : 1);
+    return WalkTotalBytes(resolution, look, nmaps) + WalkThreadBytes(resolution, look, nmaps);
 }
 
 bool WalkFits(int resolution, const WalkLook& look, int nmaps)
@@ -41,8 +66,8 @@ bool WalkFits(int resolution, const WalkLook& look, int nmaps)
 
 int WalkThreadsThatFit(int resolution, const WalkLook& look, int nmaps, int wanted)
 {
-    const std::uint64_t buffers = kWalkMemoryBound / WalkThreadBytes(resolution, look, nmaps);
-    const std::uint64_t extra = KeepsTotal(look, nmaps) ? 1 : 0;
-    const std::uint64_t threads = buffers > extra ? buffers - extra : 0;
+    const std::uint64_t total = WalkTotalBytes(resolution, look, nmaps);
+    const std::uint64_t room = kWalkMemoryBound > total ? kWalkMemoryBound - total : 0;
+    const std::uint64_t threads = room / WalkThreadBytes(resolution, look, nmaps);
     return static_cast<int>(std::clamp<std::uint64_t>(threads, 1, static_cast<std::uint64_t>(std::max(wanted, 1))));
 }

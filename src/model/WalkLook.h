@@ -17,12 +17,15 @@
 //   resolution in each direction, and each picture pixel is the mean of its
 //   S × S sub-pixels' colours (a box filter).
 //
-// Memory: the walk's sums take, per sub-pixel and thread, 4 bytes in grey;
-// in frame colours 4 bytes a map for sets of up to 16 maps (a count per map)
-// and 32 bytes above that (a count and three colour sums). Grey and the
-// per-map counts keep one more such buffer, the total, beside the threads'.
-// A walk whose single thread does not fit kWalkMemoryBound is refused by its
-// callers (WalkFits); otherwise the walk runs on as many threads as fit.
+// Memory: grey keeps a 32-bit count a sub-pixel, frame colours of up to 16
+// maps a count a map and sub-pixel: a total of 4 bytes a count. Beside it
+// each thread keeps counts of its own (4 bytes a count) or, where the counts
+// are tiled (more than kTiledCountsFrom of them, TiledCounts.h), its buckets
+// (at most 1 byte a count). Frame colours of larger sets keep a count and
+// three colour sums, 32 bytes a sub-pixel and thread, the first thread's
+// being the total. A walk whose single thread does not fit kWalkMemoryBound
+// is refused by its callers (WalkFits); otherwise the walk runs on as many
+// threads as fit.
 #pragma once
 
 #include <cstdint>
@@ -56,10 +59,21 @@ constexpr std::uint64_t kWalkMemoryBound = std::uint64_t{4} << 30;
 // Frame colours count per map (4 bytes a map) up to this many maps.
 constexpr int kMaxPlaneMaps = 16;
 
-// Bytes of sums one thread keeps for a picture of `resolution` pixels a side
-// in `look`, for a set of `nmaps` maps (the sub-pixels, resolution · S a
-// side, plus a discard slot).
+// Counts above this many are tiled: they no longer stay in the last-level
+// cache, and buckets cost less than increments in place (64 MiB of counts,
+// 4096 x 4096; docs/PERFORMANCE.md).
+constexpr std::uint64_t kTiledCountsFrom = std::uint64_t{1} << 24;
+
+// The 32-bit counts a walk keeps in its total for a picture of `resolution`
+// pixels a side in `look`, for a set of `nmaps` maps (the sub-pixels,
+// resolution · S a side, plus a discard slot, once or a map); 0 for the
+// colour sums of larger sets.
+std::uint64_t WalkCounts(int resolution, const WalkLook& look, int nmaps);
+bool WalkCountsTiled(std::uint64_t counts);
+
+// Bytes of sums one thread keeps beside the total, and the total's bytes.
 std::uint64_t WalkThreadBytes(int resolution, const WalkLook& look, int nmaps);
+std::uint64_t WalkTotalBytes(int resolution, const WalkLook& look, int nmaps);
 
 // The bytes a walk on one thread keeps (with the total where there is one),
 // and whether they fit in kWalkMemoryBound.

@@ -322,35 +322,49 @@ TEST(WalkLook, SupersamplingAveragesEachPixelsSubPixels)
 TEST(WalkLook, MemoryBound)
 {
     const WalkLook colour4 = Look(WalkColour::Frames, WalkTone::Linear, 1.0, 4);
-    // Frame colours at 4096 · 4 = 16384 a side: 3 maps need 3 GiB a thread
-    // and as much for the total; 20 maps 8 GiB (colour sums, no total).
-    EXPECT_FALSE(WalkFits(4096, colour4, 3));
+    // Frame colours at 4096 · 4 = 16384 a side: 3 maps keep 3 GiB of counts,
+    // tiled, and a thread's buckets take at most a byte a count beside
+    // them; 20 maps 8 GiB (colour sums, 32 bytes a sub-pixel, no total).
+    const std::uint64_t counts = 3 * (16384ull * 16384 + 1);
+    EXPECT_EQ(WalkLeastBytes(4096, colour4, 3), 4 * counts + (counts + 65535) / 65536 * 65536);
+    EXPECT_TRUE(WalkFits(4096, colour4, 3));
     EXPECT_FALSE(WalkFits(4096, colour4, 20));
-    EXPECT_EQ(WalkLeastBytes(4096, colour4, 3), 2 * 12 * (16384ull * 16384 + 1));
     // The largest that fit: 32 bytes a sub-pixel once (2896 · 4 = 11584),
-    // 8 maps 2 · 32 bytes (2047 · 4 = 8188), 16 maps 2 · 64 bytes
-    // (1448 · 4 = 5792), grey 2 · 4 bytes.
-    EXPECT_TRUE(WalkFits(2896, colour4, 20));
-    EXPECT_FALSE(WalkFits(2897, colour4, 20));
-    EXPECT_TRUE(WalkFits(2047, colour4, 8));
-    EXPECT_FALSE(WalkFits(2048, colour4, 8));
-    EXPECT_TRUE(WalkFits(1448, colour4, 16));
-    EXPECT_FALSE(WalkFits(1449, colour4, 16));
+    // tiled counts about 5 bytes a count: 4 maps 20 bytes a sub-pixel
+    // (3663 · 4 = 14652), 8 maps 40 (2590 · 4 = 10360), 16 maps 80
+    // (1831 · 4 = 7324), grey 5 (29308).
+    struct Largest {
+        WalkLook look;
+        int nmaps;
+        int resolution;
+    } largest[] = {
+        {colour4, 20, 2896}, {colour4, 4, 3663}, {colour4, 8, 2590}, {colour4, 16, 1831}, {WalkLook{}, 3, 29308},
+    };
+    for (const Largest& l : largest) {
+        SCOPED_TRACE(testing::Message() << l.nmaps << " maps at " << l.resolution);
+        EXPECT_TRUE(WalkFits(l.resolution, l.look, l.nmaps));
+        EXPECT_FALSE(WalkFits(l.resolution + 1, l.look, l.nmaps));
+    }
+    // Counts the caches hold stay in place: 4 bytes a count a thread.
+    EXPECT_FALSE(WalkCountsTiled(WalkCounts(2048, WalkLook{}, 3)));
+    EXPECT_TRUE(WalkCountsTiled(WalkCounts(4096, WalkLook{}, 3)));
+    EXPECT_EQ(WalkThreadBytes(2048, WalkLook{}, 3), 4 * (2048ull * 2048 + 1));
     EXPECT_TRUE(WalkFits(4096, Look(WalkColour::Grey, WalkTone::Linear, 1.0, 4), 1000));
-    EXPECT_TRUE(WalkFits(16384, WalkLook{}, 3));
     // Threads are fewer where their sums would not fit, never none.
     EXPECT_EQ(WalkThreadsThatFit(512, WalkLook{}, 3, 8), 8);
     EXPECT_EQ(WalkThreadsThatFit(8192, Look(WalkColour::Frames), 20, 8), 1);
     EXPECT_EQ(WalkThreadsThatFit(4096, Look(WalkColour::Frames), 20, 8), 7);
     EXPECT_EQ(WalkThreadsThatFit(4096, Look(WalkColour::Frames), 4, 8), 8);
-    EXPECT_EQ(WalkThreadsThatFit(16384, WalkLook{}, 3, 8), 2);
+    // 16384 in grey: 1 GiB of counts, a quarter of that a thread's buckets.
+    EXPECT_EQ(WalkThreadsThatFit(16384, WalkLook{}, 3, 8), 8);
+    EXPECT_EQ(WalkThreadsThatFit(16384, WalkLook{}, 3, 64), 11);
     for (const WalkLook& look : {colour4, WalkLook{}})
         for (const int nmaps : {1, 8, 16, 17})
-            for (int res : {512, 2047, 2896})
+            for (int res : {512, 2047, 2896, 4096})
                 if (WalkFits(res, look, nmaps)) {
-                    EXPECT_LE(WalkThreadBytes(res, look, nmaps) *
-                                  static_cast<std::uint64_t>(WalkThreadsThatFit(res, look, nmaps, 64) +
-                                                             (nmaps <= 16 || look.colour == WalkColour::Grey)),
+                    EXPECT_LE(WalkTotalBytes(res, look, nmaps) +
+                                  WalkThreadBytes(res, look, nmaps) *
+                                      static_cast<std::uint64_t>(WalkThreadsThatFit(res, look, nmaps, 64)),
                               kWalkMemoryBound);
                 }
 }
