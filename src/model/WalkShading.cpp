@@ -26,15 +26,6 @@ double ToneCurve::Level(std::uint64_t count) const
     return std::min(v, 255.0);
 }
 
-namespace {
-
-std::uint8_t Byte(double v)
-{
-    return v < 255.0 ? static_cast<std::uint8_t>(std::nearbyint(v)) : 255;
-}
-
-} // namespace
-
 LevelTable::LevelTable(const WalkLook& look, int white) : curve_(look, white)
 {
     const std::uint64_t n = std::min<std::uint64_t>(static_cast<std::uint64_t>(std::max(white, 1)), 1u << 16);
@@ -66,7 +57,7 @@ std::uint64_t ShadeCounts(std::span<const std::uint32_t> counts, int resolution,
                     sum += level(line[j]);
                 }
             }
-            const std::uint8_t v = Byte(sum / area);
+            const std::uint8_t v = ShadeByte(sum / area);
             std::uint8_t* out = pix.data() + (row * r + col) * 3;
             out[0] = v;
             out[1] = v;

@@ -14,12 +14,16 @@
 // is the bottom row in both.
 #pragma once
 
+#include "WalkChain.h"
 #include "WalkLook.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <span>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 // The brightness levels of one look and white level, for one count at a time.
@@ -49,6 +53,39 @@ private:
     ToneCurve curve_;
     std::vector<double> table_;
 };
+
+// A level in 0 .. 255 as a byte: rounded half to even (as nearbyint in the
+// rounding mode the program never leaves, without a library call a
+// channel), 255 at and above 255. REQUIRES: v ≥ 0.
+inline std::uint8_t ShadeByte(double v)
+{
+    return v < 255.0 ? static_cast<std::uint8_t>(walkchain::RoundToBits(v)) : 255;
+}
+
+// shadeRows(begin, end) over bands of the `rows` rows, on several threads
+// when there are `work` sub-pixels enough to repay them; returns the largest
+// of the bands' results. Each band writes only its own rows.
+template <class ShadeRows>
+std::uint64_t ForRowBands(std::size_t rows, std::size_t work, ShadeRows shadeRows)
+{
+    constexpr std::size_t kWorkPerThread = std::size_t{1} << 16;
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t bands = std::clamp<std::size_t>(work / kWorkPerThread, 1, std::min<std::size_t>(cores, rows));
+    std::vector<std::uint64_t> largest(bands, 0);
+    std::vector<std::thread> helpers;
+    auto band = [&](std::size_t b) { largest[b] = shadeRows(rows * b / bands, rows * (b + 1) / bands); };
+    for (std::size_t b = 1; b < bands; ++b) {
+        try {
+            helpers.emplace_back(band, b);
+        } catch (const std::system_error&) {
+            band(b); // no thread to be had: this one does the band
+        }
+    }
+    band(0);
+    for (std::thread& t : helpers)
+        t.join();
+    return *std::max_element(largest.begin(), largest.end());
+}
 
 // A sub-pixel of the frame-colour walk: its count and its red, green and
 // blue sums (of colour bytes 0 .. 255).
@@ -82,31 +119,32 @@ std::uint64_t ShadeColour(int resolution, const WalkLook& look, int white, std::
     const std::size_t sub = r * s;
     const LevelTable level(look, white);
     const double area = static_cast<double>(s * s);
-    std::uint64_t mx = 0;
-    for (std::size_t row = 0; row < r; ++row) {
-        for (std::size_t col = 0; col < r; ++col) {
-            double rgb[3] = {0.0, 0.0, 0.0};
-            for (std::size_t i = 0; i < s; ++i) {
-                const std::size_t first = (row * s + i) * sub + col * s;
-                for (std::size_t j = 0; j < s; ++j) {
-                    const ColourSum p = sumsOf(first + j);
-                    if (p[0] == 0)
-                        continue;
-                    mx = p[0] > mx ? p[0] : mx;
-                    const double l = level(p[0]);
-                    const double n = static_cast<double>(p[0]);
-                    // (sum / count) / 255 is exactly 1 for a full channel, so
-                    // one map's colour comes out as its own bytes.
-                    for (int c = 0; c < 3; ++c)
-                        rgb[c] += l * ((static_cast<double>(p[1 + c]) / n) / 255.0);
+    auto shadeRows = [&](std::size_t rowBegin, std::size_t rowEnd) {
+        std::uint64_t mx = 0;
+        for (std::size_t row = rowBegin; row < rowEnd; ++row) {
+            for (std::size_t col = 0; col < r; ++col) {
+                double rgb[3] = {0.0, 0.0, 0.0};
+                for (std::size_t i = 0; i < s; ++i) {
+                    const std::size_t first = (row * s + i) * sub + col * s;
+                    for (std::size_t j = 0; j < s; ++j) {
+                        const ColourSum p = sumsOf(first + j);
+                        if (p[0] == 0)
+                            continue;
+                        mx = p[0] > mx ? p[0] : mx;
+                        const double l = level(p[0]);
+                        const double n = static_cast<double>(p[0]);
+                        // (sum / count) / 255 is exactly 1 for a full channel,
+                        // so one map's colour comes out as its own bytes.
+                        for (int c = 0; c < 3; ++c)
+                            rgb[c] += l * ((static_cast<double>(p[1 + c]) / n) / 255.0);
+                    }
                 }
-            }
-            std::uint8_t* out = pix.data() + (row * r + col) * 3;
-            for (int c = 0; c < 3; ++c) {
-                const double v = rgb[c] / area;
-                out[c] = v < 255.0 ? static_cast<std::uint8_t>(std::nearbyint(v)) : 255;
+                std::uint8_t* out = pix.data() + (row * r + col) * 3;
+                for (int c = 0; c < 3; ++c)
+                    out[c] = ShadeByte(rgb[c] / area);
             }
         }
-    }
-    return mx;
+        return mx;
+    };
+    return ForRowBands(r, sub * sub, shadeRows);
 }
