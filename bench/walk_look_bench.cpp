@@ -17,16 +17,16 @@
 
 namespace {
 
-// The default set, Barnsley's fern placed in the unit square, or 12 or 20
-// maps in a ring (20 are more than the per-map counts serve: colour sums),
-// each map in a colour of its own.
+// The default set, Barnsley's fern placed in the unit square, or 12, 20 or
+// 1000 maps in a ring (20 are more than the per-map counts serve: colour
+// sums), each map in a colour of its own.
 std::unique_ptr<Model> ColouredSet(int which)
 {
     auto model = std::make_unique<Model>();
     Generator gen;
     InitDefaultSet(*model, gen);
     if (which >= 2) {
-        const int n = which == 2 ? 12 : 20;
+        const int n = which == 2 ? 12 : which == 3 ? 20 : kMaxFrames - 1;
         model->nframes = n + 1;
         for (int k = 0; k < n; ++k) {
             const double a = 6.283185307179586 * k / n;
@@ -58,7 +58,8 @@ void SetPerPoint(benchmark::State& state, long long npoints)
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// Arguments: set (0 default, 1 fern, 2 twelve maps, 3 twenty maps), look (0 grey, 1 frame colours),
+// Arguments: set (0 default, 1 fern, 2 twelve maps, 3 twenty maps, 4 a
+// thousand maps), look (0 grey, 1 frame colours),
 // threads (0 every core), points, resolution.
 void BM_WalkLook(benchmark::State& state)
 {
@@ -82,7 +83,7 @@ BENCHMARK(BM_WalkLook)
     ->ArgNames({"set", "look", "threads", "points", "res"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {1, 0}, {100000000}, {512}});
+    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}, {1, 0}, {100000000}, {512}});
 
 // The picture from the sums. Arguments: look (0 grey linear, the classic;
 // 1 frame colours; 2 frame colours, log tone), supersampling.

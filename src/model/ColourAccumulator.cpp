@@ -9,7 +9,7 @@ void ColourAccumulator::Prepare(int threads, bool /*firstSegment*/)
         scratch_.resize(need); // fewer threads than before: their memory goes
     buffers_.clear();
     buffers_.push_back(total_->data());
-    for (std::vector<std::uint64_t>& s : scratch_) {
+    for (ColourSumBuffer& s : scratch_) {
         s.assign(total_->size(), 0u);
         buffers_.push_back(s.data());
     }

@@ -22,11 +22,38 @@
 
 #include "HitAccumulator.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <span>
 #include <vector>
 
 constexpr int kColourWords = 4; // count, red, green, blue
+
+// Allocates on 64-byte boundaries, so that a pixel's four words lie in one
+// cache line: from malloc they start 16 bytes into a line, and every other
+// pixel's point then touches two lines.
+template <class T>
+struct CacheLineAllocator {
+    using value_type = T;
+    static constexpr std::align_val_t kAlign{64};
+
+    CacheLineAllocator() = default;
+    template <class U>
+    CacheLineAllocator(const CacheLineAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlign)); }
+    void deallocate(T* p, std::size_t) noexcept { ::operator delete(p, kAlign); }
+    template <class U>
+    bool operator==(const CacheLineAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+
+// The frame colours' sums of larger sets, kColourWords words a pixel.
+using ColourSumBuffer = std::vector<std::uint64_t, CacheLineAllocator<std::uint64_t>>;
 
 // The hit sink of the frame-colour walk (see WalkChain.h).
 struct ColourSink {
@@ -82,7 +109,7 @@ public:
 
     // Before each walk: the total (all zero, kColourWords · (R·R + 1) words)
     // and the maps' colours, both kept alive by the caller for the walk.
-    void Attach(std::vector<std::uint64_t>* total, const std::uint64_t* colours)
+    void Attach(ColourSumBuffer* total, const std::uint64_t* colours)
     {
         total_ = total;
         colours_ = colours;
@@ -93,8 +120,8 @@ public:
     void Fold(bool firstSegment);
 
 private:
-    std::vector<std::uint64_t>* total_ = nullptr;
+    ColourSumBuffer* total_ = nullptr;
     const std::uint64_t* colours_ = nullptr;
-    std::vector<std::vector<std::uint64_t>> scratch_;
+    std::vector<ColourSumBuffer> scratch_;
     std::vector<std::uint64_t*> buffers_;
 };

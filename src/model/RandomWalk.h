@@ -127,7 +127,7 @@ private:
     // maps, the colour sums for larger ones; the form of the last walk.
     int nmaps_ = 0;
     std::vector<std::uint32_t> mapCounts_;
-    std::vector<std::uint64_t> colourSums_;
+    ColourSumBuffer colourSums_;
     std::vector<std::uint64_t> mapColours_; // kColourWords a map: 1, red, green, blue
     MapPlaneAccumulator planeAccumulator_;
     ColourAccumulator colourAccumulator_;
