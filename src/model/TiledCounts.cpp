@@ -104,7 +104,7 @@ void TileBuckets::Prepare(SharedTiles* tiles)
     const std::size_t n = tiles->Tiles();
     if (n > reserved_) {
         // Not value-initialised: untouched pages cost no memory.
-        entries_.reset(new std::uint16_t[n << kBucketBits]);
+        entries_.reset(new std::uint16_t[n * kBucketStride]);
         reserved_ = n;
     }
     fill_.assign(n, 0u);
@@ -115,8 +115,15 @@ void TileBuckets::Flush(std::uint32_t tile)
     const std::uint32_t n = fill_[tile];
     if (n == 0)
         return;
-    tiles_->AddBucket(tile, entries_.get() + (std::size_t{tile} << kBucketBits), n);
+    tiles_->AddBucket(tile, entries_.get() + std::size_t{tile} * kBucketStride, n);
     fill_[tile] = 0;
+}
+
+void TileBuckets::FlushFull()
+{
+    for (std::uint32_t t = 0; t < fill_.size(); ++t)
+        if (fill_[t] >= kBucketCapacity)
+            Flush(t);
 }
 
 void TileBuckets::FlushAll()

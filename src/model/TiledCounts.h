@@ -35,6 +35,12 @@
 constexpr int kTileBits = 16;   // 2^16 counts a tile
 constexpr int kBucketBits = 15; // 2^15 points a tile's bucket
 constexpr std::uint32_t kBucketCapacity = 1u << kBucketBits;
+// The walk's loop checks for full buckets every so many steps (of at most 16
+// points each), so a bucket has room for that many points beyond its
+// capacity.
+constexpr long long kStepsBetweenBucketChecks = 64;
+constexpr std::uint32_t kBucketSlack = 16 * kStepsBetweenBucketChecks;
+constexpr std::size_t kBucketStride = kBucketCapacity + kBucketSlack;
 
 // The counts every thread adds into, tile by tile.
 class SharedTiles {
@@ -71,13 +77,18 @@ class TileBuckets;
 // The hit sink of tiled counting (see WalkChain.h): a point goes into its
 // tile's bucket; a full bucket goes into the shared counts.
 struct TiledCounter {
-    std::uint16_t* entries; // kBucketCapacity a tile
+    static constexpr long long kStepsBetweenChecks = kStepsBetweenBucketChecks;
+
+    std::uint16_t* entries; // kBucketStride a tile
     std::uint32_t* fill;    // points in each tile's bucket
     TileBuckets* owner;
     SharedTiles* tiles;
+    std::uint32_t filled = 0; // the fill counts since the last check, or-ed
 
     void Add(std::uint32_t pixel, std::uint32_t /*map*/);
     void Remove(std::uint32_t pixel, std::uint32_t /*map*/) { tiles->Remove(pixel); }
+    // Full buckets into the shared counts; called by the walk's loop.
+    void Check();
 };
 
 // One thread's buckets. Memory: 1 byte a count at most (2^15 16-bit offsets
@@ -90,8 +101,9 @@ public:
     void Prepare(SharedTiles* tiles);
     TiledCounter Sink() { return {entries_.get(), fill_.data(), this, tiles_}; }
 
-    // One tile's bucket, or all, into the shared counts.
+    // One tile's bucket, every full one, or all, into the shared counts.
     void Flush(std::uint32_t tile);
+    void FlushFull();
     void FlushAll();
 
 private:
@@ -104,9 +116,16 @@ private:
 inline void TiledCounter::Add(std::uint32_t pixel, std::uint32_t /*map*/)
 {
     const std::uint32_t tile = pixel >> kTileBits;
-    const std::uint32_t n = fill[tile];
-    entries[(std::size_t{tile} << kBucketBits) + n] = static_cast<std::uint16_t>(pixel); // the offset in the tile
-    fill[tile] = n + 1;
-    if (n + 1 == kBucketCapacity)
-        owner->Flush(tile);
+    const std::uint32_t n = fill[tile] + 1;
+    entries[std::size_t{tile} * kBucketStride + n - 1] = static_cast<std::uint16_t>(pixel); // the offset in the tile
+    fill[tile] = n;
+    // Below the capacity (a power of two) the or-ed counts stay below it.
+    filled |= n;
+}
+
+inline void TiledCounter::Check()
+{
+    if (filled >= kBucketCapacity)
+        owner->FlushFull();
+    filled = 0;
 }

@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <limits>
 
 constexpr int kWalkUncounted = 20; // counting starts with the 21st point
 
@@ -76,6 +77,32 @@ struct HitCounter {
 namespace walkchain {
 
 constexpr std::uint32_t kMultiplier = 134775813u;
+
+// A sink that holds points back (tiled counting) names how many steps the
+// loop may take between two calls of its Check(), which the loop makes
+// outside its steps, so that no call sits among them.
+template <class Sink>
+constexpr long long StepsBetweenChecks()
+{
+    if constexpr (requires { Sink::kStepsBetweenChecks; })
+        return Sink::kStepsBetweenChecks;
+    else
+        return std::numeric_limits<long long>::max();
+}
+
+template <class Sink>
+void CheckSink(Sink& sink)
+{
+    if constexpr (requires { sink.Check(); })
+        sink.Check();
+}
+
+// The last step of the piece of steps that starts at `first`.
+template <class Sink>
+long long PieceEnd(long long first, long long last)
+{
+    return last - first < StepsBetweenChecks<Sink>() ? last : first + StepsBetweenChecks<Sink>() - 1;
+}
 
 // round(v), half to even, as the low 32 bits of a two's-complement integer.
 // REQUIRES: |v| < 2^31. Adding 1.5·2^52 leaves no fraction bits, so the
@@ -125,7 +152,8 @@ void WalkLanes(const WalkSetup s, ChainState* lanes, long long steps, const long
     }
     const std::uint32_t discard = s.res * s.res;
     Sink local = sink; // a local copy: the counts' stores cannot touch it
-    for (long long t = 1; t <= steps; ++t) {
+    for (long long piece = 1; piece <= steps; piece = walkchain::PieceEnd<Sink>(piece, steps) + 1) {
+    for (long long t = piece, end = walkchain::PieceEnd<Sink>(piece, steps); t <= end; ++t) {
         // Unrolled, so that each lane's point and seed live in registers.
 #pragma GCC unroll 16
         for (int l = 0; l < L; ++l) {
@@ -145,6 +173,8 @@ void WalkLanes(const WalkSetup s, ChainState* lanes, long long steps, const long
                     local.Add(pixel, k);
             }
         }
+    }
+    walkchain::CheckSink(local);
     }
     sink = local;
     for (int l = 0; l < L; ++l)

@@ -123,7 +123,8 @@ IFS_AVX512 void Loop(const VectorConstants& v, __m512d* x, __m512d* y, __m512i& 
                      long long last, __m512i from, Sink& sink)
 {
     Sink local = sink;
-    for (long long t = first; t <= last; ++t) {
+    for (long long piece = first; piece <= last; piece = walkchain::PieceEnd<Sink>(piece, last) + 1) {
+    for (long long t = piece, end = walkchain::PieceEnd<Sink>(piece, last); t <= end; ++t) {
         seed = _mm512_add_epi32(_mm512_mullo_epi32(seed, v.multiplier), v.one);
         const __m512i r = _mm512_srli_epi32(seed, 2);
         __m512i k = _mm512_setzero_si512();
@@ -163,6 +164,8 @@ IFS_AVX512 void Loop(const VectorConstants& v, __m512d* x, __m512d* y, __m512i& 
                 }
             }
         }
+    }
+    walkchain::CheckSink(local);
     }
     sink = local;
 }

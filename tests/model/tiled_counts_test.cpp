@@ -20,9 +20,11 @@ constexpr std::size_t kTile = std::size_t{1} << kTileBits;
 void Count(TileBuckets& buckets, const std::vector<std::uint32_t>& indices, int times)
 {
     TiledCounter sink = buckets.Sink();
-    for (int t = 0; t < times; ++t)
+    for (int t = 0; t < times; ++t) {
         for (std::uint32_t i : indices)
             sink.Add(i, 0);
+        sink.Check(); // as the walk's loop does between its pieces of steps
+    }
     buckets.FlushAll();
 }
 
