@@ -91,8 +91,8 @@ struct TiledCounter {
     void Check();
 };
 
-// One thread's buckets. Memory: 1 byte a count at most (2^15 16-bit offsets
-// a tile of 2^16 counts), reserved once and touched only where points fall
+// One thread's buckets. Memory: about a byte a count (2^15 + 1024 16-bit
+// offsets a tile of 2^16 counts), reserved once and touched only where points fall
 // (a bucket's pages are taken from the system when first written), kept
 // from walk to walk.
 class TileBuckets {

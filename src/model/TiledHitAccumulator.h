@@ -4,7 +4,7 @@
 // counts, one a map. They give exactly HitAccumulator's and
 // MapPlaneAccumulator's counts, saturation included, and keep no counts per
 // thread: all threads add into the total, tile by tile, and each keeps only
-// its buckets (at most 1 byte a count, touched where points fall).
+// its buckets (about a byte a count, touched where points fall).
 #pragma once
 
 #include "TiledCounts.h"

@@ -1,5 +1,7 @@
 #include "WalkLook.h"
 
+#include "TiledCounts.h"
+
 #include <algorithm>
 
 namespace {
@@ -45,8 +47,9 @@ std::uint64_t WalkThreadBytes(int resolution, const WalkLook& look, int nmaps)
     const std::uint64_t counts = WalkCounts(resolution, look, nmaps);
     if (!WalkCountsTiled(counts))
         return counts * 4;
-    constexpr std::uint64_t kTile = std::uint64_t{1} << 16; // counts a tile; a bucket holds 2 bytes for each of half of them
-    return (counts + kTile - 1) / kTile * kTile;
+    // A thread's buckets: 16-bit offsets, kBucketStride a tile.
+    constexpr std::uint64_t kTile = std::uint64_t{1} << kTileBits;
+    return (counts + kTile - 1) / kTile * kBucketStride * sizeof(std::uint16_t);
 }
 
 std::uint64_t WalkTotalBytes(int resolution, const WalkLook& look, int nmaps)

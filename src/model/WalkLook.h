@@ -21,7 +21,7 @@
 // maps a count a map and sub-pixel: a total of 4 bytes a count. Beside it
 // each thread keeps counts of its own (4 bytes a count) or, where the counts
 // are tiled (more than kTiledCountsFrom of them, TiledCounts.h), its buckets
-// (at most 1 byte a count). Frame colours of larger sets keep a count and
+// (about 1 byte a count). Frame colours of larger sets keep a count and
 // three colour sums, 32 bytes a sub-pixel and thread, the first thread's
 // being the total. A walk whose single thread does not fit kWalkMemoryBound
 // is refused by its callers (WalkFits); otherwise the walk runs on as many

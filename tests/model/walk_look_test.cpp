@@ -5,6 +5,7 @@
 #include "model/Generator.h"
 #include "model/Model.h"
 #include "model/RandomWalk.h"
+#include "model/TiledCounts.h"
 #include "model/WalkLook.h"
 #include "model/WalkShading.h"
 
@@ -323,22 +324,22 @@ TEST(WalkLook, MemoryBound)
 {
     const WalkLook colour4 = Look(WalkColour::Frames, WalkTone::Linear, 1.0, 4);
     // Frame colours at 4096 · 4 = 16384 a side: 3 maps keep 3 GiB of counts,
-    // tiled, and a thread's buckets take at most a byte a count beside
+    // tiled, and a thread's buckets take about a byte a count beside
     // them; 20 maps 8 GiB (colour sums, 32 bytes a sub-pixel, no total).
     const std::uint64_t counts = 3 * (16384ull * 16384 + 1);
-    EXPECT_EQ(WalkLeastBytes(4096, colour4, 3), 4 * counts + (counts + 65535) / 65536 * 65536);
+    EXPECT_EQ(WalkLeastBytes(4096, colour4, 3), 4 * counts + (counts + 65535) / 65536 * kBucketStride * 2);
     EXPECT_TRUE(WalkFits(4096, colour4, 3));
     EXPECT_FALSE(WalkFits(4096, colour4, 20));
     // The largest that fit: 32 bytes a sub-pixel once (2896 · 4 = 11584),
     // tiled counts about 5 bytes a count: 4 maps 20 bytes a sub-pixel
-    // (3663 · 4 = 14652), 8 maps 40 (2590 · 4 = 10360), 16 maps 80
-    // (1831 · 4 = 7324), grey 5 (29308).
+    // (3652 · 4 = 14608), 8 maps 40 (2582 · 4 = 10328), 16 maps 80
+    // (1826 · 4 = 7304), grey 5 (29217).
     struct Largest {
         WalkLook look;
         int nmaps;
         int resolution;
     } largest[] = {
-        {colour4, 20, 2896}, {colour4, 4, 3663}, {colour4, 8, 2590}, {colour4, 16, 1831}, {WalkLook{}, 3, 29308},
+        {colour4, 20, 2896}, {colour4, 4, 3652}, {colour4, 8, 2582}, {colour4, 16, 1826}, {WalkLook{}, 3, 29217},
     };
     for (const Largest& l : largest) {
         SCOPED_TRACE(testing::Message() << l.nmaps << " maps at " << l.resolution);

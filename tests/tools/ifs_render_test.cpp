@@ -670,9 +670,9 @@ TEST_F(IfsRender, WalkLookOptionsAndTheirRefusals)
         {"not the walk", {"--colour", "frames", "-o", "out.png"}, 2,
          "--colour, --tone, --gamma and --supersample are for --method walk"},
         {"above the memory bound", QStringList{"--colour", "frames", "--supersample", "4", "--size", "8192"} + walk, 2,
-         "--supersample 4 at --size 8192 in frame colours needs 15.0 GiB of walk sums, above the bound of 4 GiB"},
+         "--supersample 4 at --size 8192 in frame colours needs 15.1 GiB of walk sums, above the bound of 4 GiB"},
         {"the file's look above the bound", QStringList{"huge.txt", "--size", "8192"} + walk, 2,
-         "--supersample 4 at --size 8192 in frame colours needs 15.0 GiB"},
+         "--supersample 4 at --size 8192 in frame colours needs 15.1 GiB"},
         {"a look out of range in the file", QStringList{"badlook.txt"} + walk, 1,
          "Cannot load \"badlook.txt\": The walk gamma must be 1 to 4, not 9 (line 54)"},
     };
