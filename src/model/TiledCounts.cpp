@@ -113,6 +113,7 @@ void TileBuckets::Prepare(SharedTiles* tiles)
 void TileBuckets::Flush(std::uint32_t tile)
 {
     const std::uint32_t n = fill_[tile];
+    assert(n <= kBucketStride && "TileBuckets: a bucket overflowed, its sink was not checked in time");
     if (n == 0)
         return;
     tiles_->AddBucket(tile, entries_.get() + std::size_t{tile} * kBucketStride, n);

@@ -75,7 +75,9 @@ private:
 class TileBuckets;
 
 // The hit sink of tiled counting (see WalkChain.h): a point goes into its
-// tile's bucket; a full bucket goes into the shared counts.
+// tile's bucket; full buckets go into the shared counts at Check(), which
+// must come at least every kStepsBetweenChecks steps of at most 16 points
+// (a sink built on this one forwards both).
 struct TiledCounter {
     static constexpr long long kStepsBetweenChecks = kStepsBetweenBucketChecks;
 

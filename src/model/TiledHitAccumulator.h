@@ -39,11 +39,14 @@ private:
 
 // The hit sink of the tiled planes: plane `map` starts at map · stride.
 struct TiledPlaneCounter {
+    static constexpr long long kStepsBetweenChecks = TiledCounter::kStepsBetweenChecks;
+
     TiledCounter counts;
     std::uint32_t stride; // R·R + 1
 
     void Add(std::uint32_t pixel, std::uint32_t map) { counts.Add(map * stride + pixel, 0); }
     void Remove(std::uint32_t pixel, std::uint32_t map) { counts.Remove(map * stride + pixel, 0); }
+    void Check() { counts.Check(); }
 };
 
 // The planes of counts, one a map, tiled as one array.

@@ -206,18 +206,22 @@ std::vector<WalkCase> Cases()
          Tiled(Options(2, 3001, 40000))},
         {"grey counted in tiles, chunks walked again", Expanding, Look(WalkColour::Grey, 2), 30011,
          Tiled(Options(2, 701, 9000))},
-        {"frame colours, the planes counted in tiles", DefaultSet, Look(WalkColour::Frames, 4), 150001,
-         Tiled(Options(2, 4999, 30000))},
+        // Enough points that every tile's bucket fills many times.
+        {"frame colours, the planes counted in tiles", DefaultSet, Look(WalkColour::Frames, 4), 600001,
+         Tiled(Options(2, 4999, 200000))},
     };
 }
 
-// One walk by one process: what every shared walk must equal.
+// One walk by one process, its counts kept in place: what every shared
+// walk must equal.
 Outcome Alone(const WalkCase& c, std::uint32_t seed)
 {
     auto model = c.model();
     RandomWalk walk(64);
     walk.SetLook(c.look);
-    walk.SetOptions(c.options);
+    WalkOptions direct = c.options;
+    direct.counting = WalkOptions::Counting::Direct;
+    walk.SetOptions(direct);
     Generator gen;
     gen.seed = seed;
     const long long n = walk.Run(*model, gen, c.points);
