@@ -1,6 +1,7 @@
 #include "app/Form1.h"
 
 #include "app/AnimationLoop.h"
+#include "app/BrightnessEditor.h"
 #include "app/FrameEditTool.h"
 
 #include "app/ColorSwatch.h"

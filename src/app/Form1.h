@@ -1,8 +1,9 @@
 // TForm1: the main window. It holds the document being edited and the
 // program's one Generator, builds the OpenGL panel GLPanel1, every control
 // and the splash, and wires them to the controllers that do the work
-// (docs/ARCHITECTURE.md): FileCommands, IfsMenu, ExportCommands,
-// FrameEditTool, AnimationLoop (the timer Timer1), WalkRunner.
+// (docs/ARCHITECTURE.md): BrightnessEditor, FileCommands, IfsMenu,
+// ExportCommands, FrameEditTool, AnimationLoop (the timer Timer1),
+// WalkRunner.
 //
 // How the class is organised (one file per concern):
 //   Form1.cpp           building the window: the controls of the run group,
@@ -13,7 +14,7 @@
 //                       "About...".
 //   Form1Iteration.cpp  the image-based renderer's handlers (GLPanel1RedrawIFS,
 //                       the refill commands).
-//   Form1Display.cpp    brightness, colours and display options.
+//   Form1Display.cpp    brightness (forwarders), colours and display options.
 //   Form1Editing.cpp    the mouse's forwarders, frame-set and view commands.
 //   Form1Walk.cpp       the random walk (GLPanel1RedrawWalk) and display styles.
 //   Form1SetupFiles.cpp "Open...", "Save", "Save as...".
@@ -75,6 +76,7 @@ class QComboBox;
 class QFrame;
 class QGroupBox;
 class AnimationLoop;
+class BrightnessEditor;
 class ExportCommands;
 class FrameEditTool;
 class FileCommands;
@@ -152,21 +154,14 @@ public:
     void butrefillClick(QObject* sender);
 
     // ---- Brightness, colours and display options (Form1Display.cpp) ----------
-    // The brightness box and the track bar show the same value: while a
-    // handler writes one of them, brupdating keeps the other's handler quiet.
-    bool brupdating = false;
-    void ShowBrightness();                   // eddim := brightness, 15 significant digits
-    void ShowBrightnessControls();           // eddim and tbdim show brightness; no handler runs
-    void butdimClick(QObject* sender);       // "Dim" / "Brighter": × 0.999 or ÷ 0.999
-    void tbdimChange();                      // brightness := position / 1000, redraw
-    // brightness := the number in the box. A text that is no number shows
-    // an error when the program set it; while the user types it only marks
-    // the box, and eddimExit (Return, leaving the box) shows the error once
-    // and puts the last good value back.
-    QString eddimChange();
-    QString eddimExit();
-    double brcommitted = 1.0;  // the brightness when the user's edit of the box began
-    void butbrResetClick();                  // brightness := 1
+    // The brightness box, track bar and buttons (BrightnessEditor.h); their
+    // handlers forward to it.
+    std::unique_ptr<BrightnessEditor> brightness;
+    void butdimClick(QObject* sender);       // "Dim" / "Brighter"
+    void tbdimChange();                      // the track bar moved
+    QString eddimChange();                   // the box's text changed
+    QString eddimExit();                     // Return, or the box left
+    void butbrResetClick();                  // "Reset"
     void cbshframesClick();                  // "Show frames" / "Show condensation set"
     void cbCollageClick();                   // the timer runs only without the collage
     void rbeqweightClick();                  // weight mode changed

@@ -7,6 +7,7 @@
 
 #include "app/KeepOnScreen.h"
 
+#include "app/BrightnessEditor.h"
 #include "app/ColorSwatch.h"
 #include "app/FileCommands.h"
 #include "app/FrameNumbersPanel.h"
@@ -136,7 +137,7 @@ void TForm1::ShowStateInControls(const WindowSettings& w)
     // The controls show the model's values with their handlers quiet: a
     // handler would write the control's rounded value (track bar, spin box)
     // back over the exact one just restored.
-    ShowBrightnessControls();
+    brightness->Show();
     {
         const QSignalBlocker a(cbshframes), b(cbkeepseed), c(rbeqweight), d(rbeqdens), e(udmesh), f(cbwarpmesh);
         cbshframes->setChecked(model.showframes);

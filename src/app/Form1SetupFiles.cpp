@@ -3,6 +3,7 @@
 // controls, and reads the settings its controls show.
 #include "app/Form1.h"
 
+#include "app/BrightnessEditor.h"
 #include "app/ColorSwatch.h"
 #include "app/FileCommands.h"
 #include "document/UndoHistory.h"
@@ -94,13 +95,7 @@ void TForm1::ApplySetup(const Setup& s)
 {
     ApplySetupFrames(s, model);
 
-    model.brightness = s.brightness;
-    const QString shown = eddim->text();
-    ShowBrightness(); // the guard is clear: the box's handler moves the track bar
-    // A text that reads the same fires no change, yet the track bar may stand
-    // elsewhere (the box starts with a text that is not the brightness).
-    if (eddim->text() == shown)
-        eddimChange();
+    brightness->ShowSetupBrightness(s.brightness);
 
     model.juliac = s.juliac;
     model.meshsize = s.meshsize;

@@ -3,6 +3,7 @@
 // colours and "Swap", the display options and the collage's timer rule, the
 // refill commands, and the attractor converging on the panel.
 #include "ScriptedDialogs.h"
+#include "app/BrightnessEditor.h"
 #include "app/ColorSwatch.h"
 #include "app/Form1.h"
 #include "app/InputMark.h"
@@ -168,7 +169,7 @@ void TestForm1Display::brightnessControls()
         QCOMPARE(form->eddim->text(), text);
     QVERIFY(form->model.changed || redraws > 0);
     QCOMPARE(this->redraws, redraws);
-    QVERIFY(!form->brupdating);
+    QVERIFY(!form->brightness->Updating());
     QVERIFY(dialogs->errors.isEmpty() || action.startsWith("type:"));
 }
 

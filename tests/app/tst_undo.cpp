@@ -5,6 +5,7 @@
 // Save / Discard / Cancel; typed numbers round-trip and bad ones are
 // refused; keyboard nudges act only while the panel has the focus.
 #include "ScriptedDialogs.h"
+#include "app/BrightnessEditor.h"
 #include "app/ColorSwatch.h"
 #include "app/FileCommands.h"
 #include "app/Form1.h"
@@ -239,7 +240,7 @@ void TestUndo::undoAfterOpenBringsBackThePreviousSetAndANewEditClearsRedo()
     QCOMPARE(WriteSetupFile(path, MakeSetup(form->model, form->CurrentSetupControls())), QString());
     form->Undo1->trigger();
     form->model.brightness = 1.0;
-    form->ShowBrightnessControls();
+    form->brightness->Show();
     Stack()->clear();
     const EditState start = State();
 
