@@ -6,6 +6,7 @@
 
 #include "app/ColorSwatch.h"
 #include "app/IfsMenu.h"
+#include "app/SetupControlsView.h"
 #include "app/Splash.h"
 #include "app/SquareFit.h"
 #include "app/StatusReadout.h"
@@ -113,6 +114,7 @@ TForm1::TForm1(Dialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs
 
     BuildWindow();
     BuildMenu();
+    MakeSetupControls();
     ConnectHistoryHandlers(); // before any handler is bound: they record through it
     splash = new Tsplash(this);
     FormCreate();
@@ -215,9 +217,8 @@ void TForm1::BuildMenu()
     window.document = &document;
     window.timer = Timer1;
     window.maybeSaveChanges = [this] { return MaybeSaveChanges(); };
-    window.applySetup = [this](const Setup& setup) { ApplySetup(setup); };
+    window.applySetup = [this](const Setup& setup) { setupView->Apply(setup); };
     window.loadSetup = [this](const QString& name) { return LoadSetup(name); };
-    window.currentControls = [this] { return CurrentSetupControls(); };
     window.followAnimate = [this] { cbanimateClick(); };
     window.reportError = [this](const QString& message) { ReportError(message); };
     ifsMenu = new IfsMenu(std::move(window), File1, About1);

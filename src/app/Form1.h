@@ -1,9 +1,9 @@
 // TForm1: the main window. It holds the document being edited and the
 // program's one Generator, builds the OpenGL panel GLPanel1, every control
 // and the splash, and wires them to the controllers that do the work
-// (docs/ARCHITECTURE.md): BrightnessEditor, FileCommands, IfsMenu,
-// ExportCommands, FrameEditTool, AnimationLoop (the timer Timer1),
-// WalkRunner.
+// (docs/ARCHITECTURE.md): SetupControlsView (the document's set-up in the
+// controls), BrightnessEditor, FileCommands, IfsMenu, ExportCommands,
+// FrameEditTool, AnimationLoop (the timer Timer1), WalkRunner.
 //
 // How the class is organised (one file per concern):
 //   Form1.cpp           building the window: the controls of the run group,
@@ -17,7 +17,8 @@
 //   Form1Display.cpp    brightness (forwarders), colours and display options.
 //   Form1Editing.cpp    the mouse's forwarders, frame-set and view commands.
 //   Form1Walk.cpp       the random walk (GLPanel1RedrawWalk) and display styles.
-//   Form1SetupFiles.cpp "Open...", "Save", "Save as...".
+//   Form1SetupFiles.cpp "Open...", "Save", "Save as...", and making the
+//                       view of the set-up in the controls.
 //   Form1Pictures.cpp   the source picture and picture export.
 //   Form1ViewSize.cpp   the picture's size ("View size", the panel's resizes).
 //   Form1History.cpp    undo and redo (TUndoHistory), the "Edit" menu, the
@@ -78,6 +79,7 @@ class QGroupBox;
 class AnimationLoop;
 class BrightnessEditor;
 class ExportCommands;
+class SetupControlsView;
 class FrameEditTool;
 class FileCommands;
 class IfsMenu;
@@ -240,12 +242,10 @@ public:
     // the document takes the name and is clean. Returns the message for the
     // user, empty on success.
     QString SaveSetup(const QString& name);
-    // Takes over a set-up that was read completely: the frames, then each
-    // setting in the file's order, setting the controls so that their
-    // handlers run as for a user's change, then a restart from white.
-    void ApplySetup(const Setup& setup);
-    // The settings of a set-up that live only in the controls.
-    SetupControls CurrentSetupControls() const;
+    // The document's set-up in the controls, and the controls' changes into
+    // the document's SetupControls (SetupControlsView.h): applying a set-up
+    // read from a file, showing the document after an undo.
+    std::unique_ptr<SetupControlsView> setupView;
 
     // ---- Source picture and picture export (Form1Pictures.cpp) -------------------
     // The "Images" page. Each command stops the animation timer while its
@@ -324,11 +324,8 @@ public:
     void UpdateTitle();
     // Runs `run` as `control`'s change: one undo step when the control records one.
     void RecordAction(QObject* control, const std::function<void()>& run);
-    WindowSettings CurrentWindowSettings() const;
     // After undo or redo: the controls show the restored state, the panel redraws.
     void ShowRestoredState(const WindowSettings& window);
-    // The controls show the model's settings and `window`, their handlers quiet.
-    void ShowStateInControls(const WindowSettings& window);
 
     // ---- The timeline (Form1Timeline.cpp) --------------------------------------------
     // The "Timeline" dock (TimelinePanel) and its commands (TimelineCommands):
@@ -454,6 +451,7 @@ private:
 
     // ---- Building (Form1.cpp) ----------------------------------------------------
     void MakeFileCommands(); // before the menu: the .ifs commands ask through it
+    void MakeSetupControls(); // before any handler is bound: the document hears each control first
     void BuildWindow();
     void BuildMenu();
     QWidget* BuildRunGroup();

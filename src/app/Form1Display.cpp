@@ -21,8 +21,6 @@
 
 void TForm1::ConnectDisplayHandlers()
 {
-    brightness = std::make_unique<BrightnessEditor>(document, BrightnessEditor::Widgets{eddim, tbdim},
-                                                    [this] { RedrawSequence(true); });
     Bind(butdim, &QPushButton::clicked, &TForm1::butdimClick);
     Bind(butbright, &QPushButton::clicked, &TForm1::butdimClick);
     Bind(tbdim, &QSlider::valueChanged, &TForm1::tbdimChange);

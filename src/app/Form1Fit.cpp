@@ -3,6 +3,7 @@
 #include "app/FitCommands.h"
 #include "app/Form1.h"
 #include "app/FrameNumbersPanel.h"
+#include "app/SetupControlsView.h"
 #include "document/UndoHistory.h"
 #include "render/SourceImage.h"
 
@@ -28,7 +29,7 @@ void TForm1::ConnectFitHandlers()
     window.showModel = [this] {
         // The fitted set comes with its brightness: the box and the track
         // bar show it, so that nothing writes their old value back.
-        ShowStateInControls(CurrentWindowSettings());
+        setupView->ShowDocument();
         frameNumbers->RequestRefresh();
         DrawStillPicture();
     };

@@ -24,7 +24,7 @@ void TForm1::ConnectIterationHandlers()
 void TForm1::GLPanel1RedrawIFS()
 {
     UpdateFrameRate();
-    model.eqweights = rbeqweight->isChecked();
+    model.eqweights = document.controls().equiprob;
     SceneRedraw step;
     step.renderer = &renderer_;
     RedrawScene(model, CurrentRenderSettings(), step);

@@ -140,7 +140,7 @@ QString TForm1::Button9Click()
     // afterwards the set-up shown before comes back, so the export leaves
     // no step behind and no set-up changed.
     timeline->Pause();
-    const Setup shown = MakeSetup(model, CurrentSetupControls());
+    const Setup shown = document.ToSetup();
     QString error;
     history->Record(QStringLiteral("Save animation"), {}, -1, [&] {
         error = exportCommands->SaveTimelineFiles(*keyed, timeline->PictureCount(),

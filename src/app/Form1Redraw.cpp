@@ -4,6 +4,7 @@
 
 #include "app/AnimationLoop.h"
 #include "app/FrameNumbersPanel.h"
+#include "app/SetupControlsView.h"
 #include "app/Splash.h"
 #include "document/UndoHistory.h"
 #include "app/WalkRunner.h"
@@ -66,8 +67,7 @@ void TForm1::GLPanel1GLInit()
 {
     GLInitState(generator, GLPanel1->PictureSize());
     document.StartUp(generator); // the default set, as ifs-render starts too
-    // The parts of the default set that live in widgets and the clock.
-    cbfractstyle->setCurrentIndex(0);
+    setupView->StartUp();        // the controls' start values, the default set's style
     history->SetClean(); // the start set and settings are what a new document is clean at
     fps_.Restart(clock_.nsecsElapsed());
 }
@@ -116,7 +116,7 @@ void TForm1::GLPanel1Redraw()
 {
     if (rbmetib->isChecked()) {
         // Only the linear style has an image-based picture; the others leave the panel undrawn.
-        if (ImageBasedDraws(cbfractstyle->currentIndex()))
+        if (ImageBasedDraws(document.controls().fractstyle))
             GLPanel1RedrawIFS();
     } else if (rbmetrw->isChecked()) {
         GLPanel1RedrawWalk();
@@ -127,9 +127,9 @@ RenderSettings TForm1::CurrentRenderSettings() const
 {
     RenderSettings settings;
     settings.seedSize = udrseed->value();
-    settings.showCondensation = cbkeepseed->isChecked();
+    settings.showCondensation = document.controls().keepseed;
     settings.collage = cbCollage->isChecked();
-    settings.style = cbfractstyle->currentIndex();
+    settings.style = document.controls().fractstyle;
     settings.size = GLPanel1->PictureSize();
     return settings;
 }

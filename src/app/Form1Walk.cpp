@@ -90,7 +90,7 @@ void TForm1::walkLookChange()
 void TForm1::GLPanel1RedrawWalk()
 {
     UpdateFrameRate();
-    model.eqweights = rbeqweight->isChecked();
+    model.eqweights = document.controls().equiprob;
     long long n = 0;
     // A supersampling whose sums would not fit at this picture size (a large
     // window) steps down until they do; the set-up keeps the user's choice.
@@ -125,7 +125,7 @@ void TForm1::fractstylechange()
     // state gives the unit square, and the default set selects style 0.
     if (GLPanel1->HasContext()) {
         GLPanel1->MakeCurrent();
-        StyleProjection(cbfractstyle->currentIndex());
+        StyleProjection(document.controls().fractstyle);
     }
     RedrawSequence(true);
 }

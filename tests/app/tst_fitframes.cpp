@@ -5,6 +5,7 @@
 #include "ScriptedDialogs.h"
 #include "app/FitCommands.h"
 #include "app/Form1.h"
+#include "app/SetupControlsView.h"
 #include "document/UndoHistory.h"
 #include "edit/UndoStep.h"
 
@@ -31,7 +32,7 @@ private slots:
     void aPictureWithNothingToFitIsRefused();
 
 private:
-    EditState State() const { return CaptureState(form->model, form->CurrentWindowSettings()); }
+    EditState State() const { return CaptureState(form->model, form->setupView->Recorded()); }
     bool Holds(const EditState& s) const
     {
         const UndoStep diff = MakeStep(s, State());
