@@ -7,6 +7,7 @@
 #include "app/ColorSwatch.h"
 #include "app/IfsMenu.h"
 #include "app/SetupControlsView.h"
+#include "app/SourcePictureCommands.h"
 #include "app/Splash.h"
 #include "app/SquareFit.h"
 #include "app/StatusReadout.h"

@@ -2,8 +2,9 @@
 // program's one Generator, builds the OpenGL panel GLPanel1, every control
 // and the splash, and wires them to the controllers that do the work
 // (docs/ARCHITECTURE.md): SetupControlsView (the document's set-up in the
-// controls), BrightnessEditor, FileCommands, IfsMenu, ExportCommands,
-// FrameEditTool, AnimationLoop (the timer Timer1), WalkRunner.
+// controls), BrightnessEditor, FileCommands, IfsMenu, SourcePictureCommands,
+// ExportCommands, FrameEditTool, AnimationLoop (the timer Timer1),
+// WalkRunner.
 //
 // How the class is organised (one file per concern):
 //   Form1.cpp           building the window: the controls of the run group,
@@ -19,7 +20,8 @@
 //   Form1Walk.cpp       the random walk (GLPanel1RedrawWalk) and display styles.
 //   Form1SetupFiles.cpp "Open...", "Save", "Save as...", and making the
 //                       view of the set-up in the controls.
-//   Form1Pictures.cpp   the source picture and picture export.
+//   Form1Pictures.cpp   the "Images" page: the source picture's and the
+//                       exports' forwarders, the timeline's animation export.
 //   Form1ViewSize.cpp   the picture's size ("View size", the panel's resizes).
 //   Form1History.cpp    undo and redo (TUndoHistory), the "Edit" menu, the
 //                       title's "*", "Save changes?", the frame numbers
@@ -53,7 +55,6 @@
 #include "app/Dialogs.h"
 #include "app/ErrorGuard.h"
 #include "app/FrameRate.h"
-#include "app/ImageSource.h"
 #include "document/SetupDocument.h"
 #include "edit/UndoStep.h"
 #include "io/Setup.h"
@@ -80,6 +81,7 @@ class AnimationLoop;
 class BrightnessEditor;
 class ExportCommands;
 class SetupControlsView;
+class SourcePictureCommands;
 class FrameEditTool;
 class FileCommands;
 class IfsMenu;
@@ -248,32 +250,17 @@ public:
     std::unique_ptr<SetupControlsView> setupView;
 
     // ---- Source picture and picture export (Form1Pictures.cpp) -------------------
-    // The "Images" page. Each command stops the animation timer while its
-    // dialog is open and puts it back as it was, also after a failure.
-    TIMAGESOURCE imagesrc;      // what display list 34 holds
-    QString Button2Click();     // "Load image": LoadSourceImage, then CopySourceToTexture
-    void Button3Click();        // "Reload image": CopySourceToTexture
-    void Button1Click();        // "Default image": MakeDefaultImage, then CopySourceToTexture
+    // The "Images" page: the source picture's commands
+    // (SourcePictureCommands.h) and the exports (ExportCommands.h); the
+    // handlers forward to them.
+    std::unique_ptr<SourcePictureCommands> sourcePictures;
+    QString Button2Click();     // "Load image"
+    void Button3Click();        // "Reload image"
+    void Button1Click();        // "Default image"
     void Button5Click();        // "Clear": panel and iteration texture black
     ExportCommands* exportCommands = nullptr; // "Save image" and "Save animation"
     QString butsaveClick();     // "Save image": the picture as shown when clicked
     QString Button9Click();     // "Save animation": "#frames:" pictures, one redraw apart (SaveAnimation.h)
-    // Asks for a picture file and makes display list 34 from it. A cancel
-    // changes nothing; a file that cannot be read returns the message and
-    // leaves the source picture and imagesrc as they were.
-    QString LoadSourceImage();
-    QString LoadSourceImageFile(const QString& name);  // the same without the dialog
-    // The built-in white disc into display list 34. REQUIRES: context current.
-    void MakeDefaultImage();
-    // The source picture over the whole panel and into the iteration
-    // texture; the next redraw iterates from it. Neither marks the model
-    // changed nor redraws the scene.
-    void CopySourceToTexture();
-    // The collage view shows the source picture in every frame: the image-
-    // based renderer calls this (its ensureSourcePicture hook) at each redraw
-    // while "Collage" is on, and the built-in disc is made when no source
-    // picture exists yet. REQUIRES: context current.
-    void EnsureSourcePicture();
 
     // ---- Picture size (Form1ViewSize.cpp) ------------------------------------------
     // The panel grows with the window; "View size" (viewSize) says how many

@@ -5,6 +5,7 @@
 #include "app/AnimationLoop.h"
 #include "app/FrameNumbersPanel.h"
 #include "app/SetupControlsView.h"
+#include "app/SourcePictureCommands.h"
 #include "app/Splash.h"
 #include "document/UndoHistory.h"
 #include "app/WalkRunner.h"
@@ -80,7 +81,7 @@ void TForm1::GLPanel1GLRelease()
     renderer_.Release();
     ReleasePictureTexture();
     ReleaseWalkPicture();
-    imagesrc.defined = false;
+    sourcePictures->ContextReleased();
 }
 
 void TForm1::RedrawSequence(bool markChanged)

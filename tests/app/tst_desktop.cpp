@@ -12,6 +12,7 @@
 #include "app/RecentFiles.h"
 #include "app/StatusReadout.h"
 #include "app/SetupControlsView.h"
+#include "app/SourcePictureCommands.h"
 #include "document/UndoHistory.h"
 #include "io/SetupWriter.h"
 
@@ -183,7 +184,7 @@ void TestDesktop::droppedFiles()
     else if (opened == "ifs")
         QTRY_COMPARE(form->history->stack()->undoText(), QStringLiteral("Import tri"));
     else if (opened == "picture")
-        QTRY_COMPARE(form->imagesrc.filename, first);
+        QTRY_COMPARE(form->sourcePictures->imagesrc().filename, first);
     else
         QTRY_COMPARE(dialogs->errors.size(), 1);
     QTest::qWait(50);

@@ -6,6 +6,7 @@
 #include "app/FitCommands.h"
 #include "app/Form1.h"
 #include "app/SetupControlsView.h"
+#include "app/SourcePictureCommands.h"
 #include "document/UndoHistory.h"
 #include "edit/UndoStep.h"
 
@@ -51,7 +52,7 @@ private:
         painter.end();
         const QString name = dir->filePath(QStringLiteral("triangle.png"));
         QVERIFY(picture.save(name));
-        QCOMPARE(form->LoadSourceImageFile(name), QString());
+        QCOMPARE(form->sourcePictures->LoadSourceImageFile(name), QString());
     }
     static FitOptions Quick(FitStart start = FitStart::Scratch)
     {
@@ -142,7 +143,7 @@ void TestFitFrames::aPictureWithNothingToFitIsRefused()
     black.fill(Qt::black);
     const QString name = dir->filePath(QStringLiteral("black.png"));
     QVERIFY(black.save(name));
-    QCOMPARE(form->LoadSourceImageFile(name), QString());
+    QCOMPARE(form->sourcePictures->LoadSourceImageFile(name), QString());
     const EditState before = State();
     const QString error = form->fitCommands->Start(Quick());
     QVERIFY2(error.contains(QStringLiteral("no light pixel")), qPrintable(error));

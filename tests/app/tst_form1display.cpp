@@ -7,6 +7,7 @@
 #include "app/ColorSwatch.h"
 #include "app/Form1.h"
 #include "app/InputMark.h"
+#include "app/SourcePictureCommands.h"
 #include "render/GrabPicture.h"
 
 #include <QCheckBox>
@@ -360,9 +361,9 @@ void TestForm1Display::collageStopsAndRestartsTheAnimation()
     QVERIFY(!form->Timer1->isActive());
     QVERIFY(form->model.changed);
     // The first redraw of the collage makes the built-in source picture.
-    QVERIFY(!form->imagesrc.defined);
+    QVERIFY(!form->sourcePictures->imagesrc().defined);
     form->Button4->click();
-    QVERIFY(form->imagesrc.defined);
+    QVERIFY(form->sourcePictures->imagesrc().defined);
     form->cbCollage->setChecked(false);
     QVERIFY(form->Timer1->isActive());
     form->cbanimate->setChecked(false);
