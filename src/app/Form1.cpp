@@ -13,6 +13,7 @@
 #include "app/StatusReadout.h"
 #include "app/ViewSizeChoice.h"
 #include "app/WalkLookPanel.h"
+#include "app/WalkView.h"
 #include "io/AnimationTarget.h"
 #include "model/ColorValue.h"
 

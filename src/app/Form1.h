@@ -4,7 +4,7 @@
 // (docs/ARCHITECTURE.md): SetupControlsView (the document's set-up in the
 // controls), BrightnessEditor, FileCommands, IfsMenu, SourcePictureCommands,
 // ExportCommands, FrameEditTool, AnimationLoop (the timer Timer1),
-// WalkRunner.
+// WalkView (the random walk's redraw and worker).
 //
 // How the class is organised (one file per concern):
 //   Form1.cpp           building the window: the controls of the run group,
@@ -17,7 +17,8 @@
 //                       the refill commands).
 //   Form1Display.cpp    brightness (forwarders), colours and display options.
 //   Form1Editing.cpp    the mouse's forwarders, frame-set and view commands.
-//   Form1Walk.cpp       the random walk (GLPanel1RedrawWalk) and display styles.
+//   Form1Walk.cpp       the random walk's forwarders (GLPanel1RedrawWalk)
+//                       and the display styles.
 //   Form1SetupFiles.cpp "Open...", "Save", "Save as...", and making the
 //                       view of the set-up in the controls.
 //   Form1Pictures.cpp   the "Images" page: the source picture's and the
@@ -60,7 +61,6 @@
 #include "io/Setup.h"
 #include "model/Generator.h"
 #include "model/Model.h"
-#include "model/RandomWalk.h"
 #include "render/ImageRenderer.h"
 #include "render/RenderSettings.h"
 
@@ -104,7 +104,7 @@ class FitCommands;
 class TimelinePanel;
 class Tsplash;
 class ViewSizeChoice;
-class WalkRunner;
+class WalkView;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -197,16 +197,11 @@ public:
     void udvrotChangingEx();     // "Vrot:": the user's speed for the selected frame
 
     // ---- Random walk and display styles (Form1Walk.cpp) -----------------------
-    // One walk per redraw: 100,000 points per unit of "Total:" (at least one
-    // step; cbtotunit picks larger units), the grey picture at the "White:"
-    // level with the outlines on top, anchored at the current projection's
-    // origin. labniter and labmx get the number of points and the largest
-    // count. A long walk runs on walkRunner's worker (see WalkRunner.h).
+    // The random-walk method (WalkView.h): its redraw, its worker and the
+    // progress over the panel.
+    std::unique_ptr<WalkView> walkView;
     void GLPanel1RedrawWalk();
-    long long WalkPoints() const; // "Total:" times its unit
     void walkLookChange(); // the look panel's edit: into the model, then the redraw sequence
-    RandomWalk walk;  // the walk's counts and picture, kept from walk to walk
-    WalkRunner* walkRunner = nullptr;
     // The style list's change handler: the projection of the selected style
     // (Julia for "Julia set", the unit square for the others; none selected
     // leaves it), then the redraw sequence. Bound to the index change, so a
@@ -468,7 +463,6 @@ private:
     void ConnectDisplayHandlers();
     void ConnectEditingHandlers();
     void ConnectWalkHandlers();
-    void ConnectWalkRunner();
     void ConnectSetupFileHandlers();
     void ConnectPictureHandlers();
     void ConnectViewSizeHandlers();

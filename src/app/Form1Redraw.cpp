@@ -9,6 +9,7 @@
 #include "app/Splash.h"
 #include "document/UndoHistory.h"
 #include "app/WalkRunner.h"
+#include "app/WalkView.h"
 #include "render/GLSetup.h"
 #include "render/PictureTexture.h"
 #include "render/SceneRedraw.h"
@@ -48,7 +49,7 @@ void TForm1::ConnectRedrawHandlers()
     loop.collage = cbCollage;
     loop.redraw = [this] { RedrawSequence(false); };
     loop.nowNs = [this] { return clock_.nsecsElapsed(); };
-    loop.restartWalk = [this] { walkRunner->Cancel(); };
+    loop.restartWalk = [this] { walkView->Runner().Cancel(); };
     loop.runTick = [this](const std::function<void()>& tick) {
         RunHandler(tick, [this](const QString& m) {
             cbanimate->setChecked(false);
