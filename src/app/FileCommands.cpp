@@ -156,7 +156,6 @@ QString FileCommands::SaveAs()
 
 QString FileCommands::SaveTo(const QString& name)
 {
-    document_.controls() = window_.currentControls();
     return document_.SaveAs(name);
 }
 

@@ -37,7 +37,6 @@ struct FileCommandsWindow {
     // Takes a set-up over into the model and the controls, their handlers
     // running as for a user's change.
     std::function<void(const Setup&)> applySetup;
-    std::function<SetupControls()> currentControls; // the settings the controls show
     std::function<Setup()> startSetup;               // a new default set and the start-up settings
     std::function<void()> followAnimate; // the timer runs exactly when "Animate" is ticked
     std::function<void(const QString&)> reportError;
@@ -67,8 +66,8 @@ public:
     // cannot be read or is refused; the model and the controls are then
     // exactly as they were.
     QString Load(const QString& name);
-    // Writes the set-up the controls show to `name`; on success the
-    // document takes the name and is clean.
+    // Writes the document's set-up to `name`; on success the document
+    // takes the name and is clean.
     QString SaveTo(const QString& name);
 
     // Asks "Save changes to NAME?" when the set differs from the one last

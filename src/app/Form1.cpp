@@ -1,15 +1,19 @@
 #include "app/Form1.h"
 
 #include "app/AnimationLoop.h"
+#include "app/BrightnessEditor.h"
 #include "app/FrameEditTool.h"
 
 #include "app/ColorSwatch.h"
 #include "app/IfsMenu.h"
+#include "app/SetupControlsView.h"
+#include "app/SourcePictureCommands.h"
 #include "app/Splash.h"
 #include "app/SquareFit.h"
 #include "app/StatusReadout.h"
 #include "app/ViewSizeChoice.h"
 #include "app/WalkLookPanel.h"
+#include "app/WalkView.h"
 #include "io/AnimationTarget.h"
 #include "model/ColorValue.h"
 
@@ -112,6 +116,7 @@ TForm1::TForm1(Dialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs
 
     BuildWindow();
     BuildMenu();
+    MakeSetupControls();
     ConnectHistoryHandlers(); // before any handler is bound: they record through it
     splash = new Tsplash(this);
     FormCreate();
@@ -214,9 +219,8 @@ void TForm1::BuildMenu()
     window.document = &document;
     window.timer = Timer1;
     window.maybeSaveChanges = [this] { return MaybeSaveChanges(); };
-    window.applySetup = [this](const Setup& setup) { ApplySetup(setup); };
+    window.applySetup = [this](const Setup& setup) { setupView->Apply(setup); };
     window.loadSetup = [this](const QString& name) { return LoadSetup(name); };
-    window.currentControls = [this] { return CurrentSetupControls(); };
     window.followAnimate = [this] { cbanimateClick(); };
     window.reportError = [this](const QString& message) { ReportError(message); };
     ifsMenu = new IfsMenu(std::move(window), File1, About1);

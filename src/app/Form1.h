@@ -1,8 +1,10 @@
 // TForm1: the main window. It holds the document being edited and the
 // program's one Generator, builds the OpenGL panel GLPanel1, every control
 // and the splash, and wires them to the controllers that do the work
-// (docs/ARCHITECTURE.md): FileCommands, IfsMenu, ExportCommands,
-// FrameEditTool, AnimationLoop (the timer Timer1), WalkRunner.
+// (docs/ARCHITECTURE.md): SetupControlsView (the document's set-up in the
+// controls), BrightnessEditor, FileCommands, IfsMenu, SourcePictureCommands,
+// ExportCommands, FrameEditTool, AnimationLoop (the timer Timer1),
+// WalkView (the random walk's redraw and worker).
 //
 // How the class is organised (one file per concern):
 //   Form1.cpp           building the window: the controls of the run group,
@@ -13,11 +15,14 @@
 //                       "About...".
 //   Form1Iteration.cpp  the image-based renderer's handlers (GLPanel1RedrawIFS,
 //                       the refill commands).
-//   Form1Display.cpp    brightness, colours and display options.
+//   Form1Display.cpp    brightness (forwarders), colours and display options.
 //   Form1Editing.cpp    the mouse's forwarders, frame-set and view commands.
-//   Form1Walk.cpp       the random walk (GLPanel1RedrawWalk) and display styles.
-//   Form1SetupFiles.cpp "Open...", "Save", "Save as...".
-//   Form1Pictures.cpp   the source picture and picture export.
+//   Form1Walk.cpp       the random walk's forwarders (GLPanel1RedrawWalk)
+//                       and the display styles.
+//   Form1SetupFiles.cpp "Open...", "Save", "Save as...", and making the
+//                       view of the set-up in the controls.
+//   Form1Pictures.cpp   the "Images" page: the source picture's and the
+//                       exports' forwarders, the timeline's animation export.
 //   Form1ViewSize.cpp   the picture's size ("View size", the panel's resizes).
 //   Form1History.cpp    undo and redo (TUndoHistory), the "Edit" menu, the
 //                       title's "*", "Save changes?", the frame numbers
@@ -51,13 +56,11 @@
 #include "app/Dialogs.h"
 #include "app/ErrorGuard.h"
 #include "app/FrameRate.h"
-#include "app/ImageSource.h"
 #include "document/SetupDocument.h"
 #include "edit/UndoStep.h"
 #include "io/Setup.h"
 #include "model/Generator.h"
 #include "model/Model.h"
-#include "model/RandomWalk.h"
 #include "render/ImageRenderer.h"
 #include "render/RenderSettings.h"
 
@@ -75,7 +78,10 @@ class QComboBox;
 class QFrame;
 class QGroupBox;
 class AnimationLoop;
+class BrightnessEditor;
 class ExportCommands;
+class SetupControlsView;
+class SourcePictureCommands;
 class FrameEditTool;
 class FileCommands;
 class IfsMenu;
@@ -98,7 +104,7 @@ class FitCommands;
 class TimelinePanel;
 class Tsplash;
 class ViewSizeChoice;
-class WalkRunner;
+class WalkView;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -152,21 +158,14 @@ public:
     void butrefillClick(QObject* sender);
 
     // ---- Brightness, colours and display options (Form1Display.cpp) ----------
-    // The brightness box and the track bar show the same value: while a
-    // handler writes one of them, brupdating keeps the other's handler quiet.
-    bool brupdating = false;
-    void ShowBrightness();                   // eddim := brightness, 15 significant digits
-    void ShowBrightnessControls();           // eddim and tbdim show brightness; no handler runs
-    void butdimClick(QObject* sender);       // "Dim" / "Brighter": × 0.999 or ÷ 0.999
-    void tbdimChange();                      // brightness := position / 1000, redraw
-    // brightness := the number in the box. A text that is no number shows
-    // an error when the program set it; while the user types it only marks
-    // the box, and eddimExit (Return, leaving the box) shows the error once
-    // and puts the last good value back.
-    QString eddimChange();
-    QString eddimExit();
-    double brcommitted = 1.0;  // the brightness when the user's edit of the box began
-    void butbrResetClick();                  // brightness := 1
+    // The brightness box, track bar and buttons (BrightnessEditor.h); their
+    // handlers forward to it.
+    std::unique_ptr<BrightnessEditor> brightness;
+    void butdimClick(QObject* sender);       // "Dim" / "Brighter"
+    void tbdimChange();                      // the track bar moved
+    QString eddimChange();                   // the box's text changed
+    QString eddimExit();                     // Return, or the box left
+    void butbrResetClick();                  // "Reset"
     void cbshframesClick();                  // "Show frames" / "Show condensation set"
     void cbCollageClick();                   // the timer runs only without the collage
     void rbeqweightClick();                  // weight mode changed
@@ -198,16 +197,11 @@ public:
     void udvrotChangingEx();     // "Vrot:": the user's speed for the selected frame
 
     // ---- Random walk and display styles (Form1Walk.cpp) -----------------------
-    // One walk per redraw: 100,000 points per unit of "Total:" (at least one
-    // step; cbtotunit picks larger units), the grey picture at the "White:"
-    // level with the outlines on top, anchored at the current projection's
-    // origin. labniter and labmx get the number of points and the largest
-    // count. A long walk runs on walkRunner's worker (see WalkRunner.h).
+    // The random-walk method (WalkView.h): its redraw, its worker and the
+    // progress over the panel.
+    std::unique_ptr<WalkView> walkView;
     void GLPanel1RedrawWalk();
-    long long WalkPoints() const; // "Total:" times its unit
     void walkLookChange(); // the look panel's edit: into the model, then the redraw sequence
-    RandomWalk walk;  // the walk's counts and picture, kept from walk to walk
-    WalkRunner* walkRunner = nullptr;
     // The style list's change handler: the projection of the selected style
     // (Julia for "Julia set", the unit square for the others; none selected
     // leaves it), then the redraw sequence. Bound to the index change, so a
@@ -245,40 +239,23 @@ public:
     // the document takes the name and is clean. Returns the message for the
     // user, empty on success.
     QString SaveSetup(const QString& name);
-    // Takes over a set-up that was read completely: the frames, then each
-    // setting in the file's order, setting the controls so that their
-    // handlers run as for a user's change, then a restart from white.
-    void ApplySetup(const Setup& setup);
-    // The settings of a set-up that live only in the controls.
-    SetupControls CurrentSetupControls() const;
+    // The document's set-up in the controls, and the controls' changes into
+    // the document's SetupControls (SetupControlsView.h): applying a set-up
+    // read from a file, showing the document after an undo.
+    std::unique_ptr<SetupControlsView> setupView;
 
     // ---- Source picture and picture export (Form1Pictures.cpp) -------------------
-    // The "Images" page. Each command stops the animation timer while its
-    // dialog is open and puts it back as it was, also after a failure.
-    TIMAGESOURCE imagesrc;      // what display list 34 holds
-    QString Button2Click();     // "Load image": LoadSourceImage, then CopySourceToTexture
-    void Button3Click();        // "Reload image": CopySourceToTexture
-    void Button1Click();        // "Default image": MakeDefaultImage, then CopySourceToTexture
+    // The "Images" page: the source picture's commands
+    // (SourcePictureCommands.h) and the exports (ExportCommands.h); the
+    // handlers forward to them.
+    std::unique_ptr<SourcePictureCommands> sourcePictures;
+    QString Button2Click();     // "Load image"
+    void Button3Click();        // "Reload image"
+    void Button1Click();        // "Default image"
     void Button5Click();        // "Clear": panel and iteration texture black
     ExportCommands* exportCommands = nullptr; // "Save image" and "Save animation"
     QString butsaveClick();     // "Save image": the picture as shown when clicked
     QString Button9Click();     // "Save animation": "#frames:" pictures, one redraw apart (SaveAnimation.h)
-    // Asks for a picture file and makes display list 34 from it. A cancel
-    // changes nothing; a file that cannot be read returns the message and
-    // leaves the source picture and imagesrc as they were.
-    QString LoadSourceImage();
-    QString LoadSourceImageFile(const QString& name);  // the same without the dialog
-    // The built-in white disc into display list 34. REQUIRES: context current.
-    void MakeDefaultImage();
-    // The source picture over the whole panel and into the iteration
-    // texture; the next redraw iterates from it. Neither marks the model
-    // changed nor redraws the scene.
-    void CopySourceToTexture();
-    // The collage view shows the source picture in every frame: the image-
-    // based renderer calls this (its ensureSourcePicture hook) at each redraw
-    // while "Collage" is on, and the built-in disc is made when no source
-    // picture exists yet. REQUIRES: context current.
-    void EnsureSourcePicture();
 
     // ---- Picture size (Form1ViewSize.cpp) ------------------------------------------
     // The panel grows with the window; "View size" (viewSize) says how many
@@ -329,11 +306,8 @@ public:
     void UpdateTitle();
     // Runs `run` as `control`'s change: one undo step when the control records one.
     void RecordAction(QObject* control, const std::function<void()>& run);
-    WindowSettings CurrentWindowSettings() const;
     // After undo or redo: the controls show the restored state, the panel redraws.
     void ShowRestoredState(const WindowSettings& window);
-    // The controls show the model's settings and `window`, their handlers quiet.
-    void ShowStateInControls(const WindowSettings& window);
 
     // ---- The timeline (Form1Timeline.cpp) --------------------------------------------
     // The "Timeline" dock (TimelinePanel) and its commands (TimelineCommands):
@@ -459,6 +433,7 @@ private:
 
     // ---- Building (Form1.cpp) ----------------------------------------------------
     void MakeFileCommands(); // before the menu: the .ifs commands ask through it
+    void MakeSetupControls(); // before any handler is bound: the document hears each control first
     void BuildWindow();
     void BuildMenu();
     QWidget* BuildRunGroup();
@@ -488,7 +463,6 @@ private:
     void ConnectDisplayHandlers();
     void ConnectEditingHandlers();
     void ConnectWalkHandlers();
-    void ConnectWalkRunner();
     void ConnectSetupFileHandlers();
     void ConnectPictureHandlers();
     void ConnectViewSizeHandlers();

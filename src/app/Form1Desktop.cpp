@@ -7,8 +7,8 @@
 #include "app/FileDrop.h"
 #include "app/IfsMenu.h"
 #include "app/RecentFiles.h"
+#include "app/SourcePictureCommands.h"
 #include "app/StatusReadout.h"
-#include "app/AnimationLoop.h"
 #include "app/WindowMenus.h"
 #include "io/IfsFiles.h"
 
@@ -45,15 +45,7 @@ void TForm1::ConnectDesktopConventions()
                                     RunHandler([&] { return ifsMenu->ImportNamed(name, QString()); }, report);
                                 },
                                 [this, report](const QString& name) {
-                                    RunHandler(
-                                        [&] {
-                                            const auto pause = animation->Pause();
-                                            const QString error = LoadSourceImageFile(name);
-                                            if (error.isEmpty())
-                                                CopySourceToTexture();
-                                            return error;
-                                        },
-                                        report);
+                                    RunHandler([&] { return sourcePictures->LoadDropped(name); }, report);
                                 }});
     drop->setObjectName(QStringLiteral("FileDrop"));
 

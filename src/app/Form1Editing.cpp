@@ -44,7 +44,7 @@ void TForm1::ConnectEditingHandlers()
 {
     FrameEditTool::View view;
     view.panel = GLPanel1;
-    view.style = [this] { return cbfractstyle->currentIndex(); };
+    view.style = [this] { return document.controls().fractstyle; };
     view.redraw = [this](bool markChanged) { RedrawSequence(markChanged); };
     view.select = [this](int index) { SelectFrame(index); };
     view.stepEnded = [this] { UpdateTitle(); };

@@ -3,6 +3,8 @@
 #include "app/FitCommands.h"
 #include "app/Form1.h"
 #include "app/FrameNumbersPanel.h"
+#include "app/SetupControlsView.h"
+#include "app/SourcePictureCommands.h"
 #include "document/UndoHistory.h"
 #include "render/SourceImage.h"
 
@@ -18,8 +20,9 @@ void TForm1::ConnectFitHandlers()
     window.sourcePicture = [this](QString* error) -> std::optional<SourcePicture> {
         // The target is what the collage shows: the loaded picture, read
         // again from its file, or the built-in disc.
-        if (imagesrc.defined && imagesrc.filename != QStringLiteral(" "))
-            return LoadSourcePicture(imagesrc.filename, error);
+        const TIMAGESOURCE& shown = sourcePictures->imagesrc();
+        if (shown.defined && shown.filename != QStringLiteral(" "))
+            return LoadSourcePicture(shown.filename, error);
         SourcePicture disc;
         disc.width = disc.height = disc.texWidth = disc.texHeight = kDefaultImageSide;
         disc.texels = DefaultImageTexels();
@@ -28,7 +31,7 @@ void TForm1::ConnectFitHandlers()
     window.showModel = [this] {
         // The fitted set comes with its brightness: the box and the track
         // bar show it, so that nothing writes their old value back.
-        ShowStateInControls(CurrentWindowSettings());
+        setupView->ShowDocument();
         frameNumbers->RequestRefresh();
         DrawStillPicture();
     };

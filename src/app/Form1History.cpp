@@ -3,35 +3,28 @@
 // the panel and the nudge keys) and replays (ShowRestoredState); what a step
 // is lives in edit/UndoStep.h, the stack in TUndoHistory.
 #include "app/Form1.h"
-#include "app/TimelineCommands.h"
 
-#include "app/KeepOnScreen.h"
-
-#include "app/ColorSwatch.h"
 #include "app/FileCommands.h"
 #include "app/FrameNumbersPanel.h"
+#include "app/KeepOnScreen.h"
 #include "app/NudgeKeys.h"
+#include "app/SetupControlsView.h"
 #include "app/StepNames.h"
-#include "app/TimerPause.h"
+#include "app/TimelineCommands.h"
 #include "document/UndoHistory.h"
-#include "app/WalkLookPanel.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDockWidget>
-#include <QFileInfo>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QSignalBlocker>
-#include <QSpinBox>
 #include <QTimer>
 
 void TForm1::ConnectHistoryHandlers()
 {
     history = &document.history();
-    history->SetWindow([this] { return CurrentWindowSettings(); },
+    // The history reads the recorded settings from the document, which
+    // hears each control's change before the control's handler runs.
+    history->SetWindow([this] { return setupView->Recorded(); },
                        [this](const WindowSettings& w) { ShowRestoredState(w); });
     connect(&document, &SetupDocument::CleanChanged, this, &TForm1::UpdateTitle);
     connect(&document, &SetupDocument::FileNameChanged, this, &TForm1::UpdateTitle);
@@ -110,18 +103,9 @@ void TForm1::RecordAction(QObject* control, const std::function<void()>& run)
     UpdateTitle();
 }
 
-WindowSettings TForm1::CurrentWindowSettings() const
-{
-    WindowSettings w;
-    w.fractstyle = cbfractstyle->currentIndex();
-    w.keepseed = cbkeepseed->isChecked();
-    w.equiprob = rbeqweight->isChecked();
-    return w;
-}
-
 void TForm1::ShowRestoredState(const WindowSettings& w)
 {
-    ShowStateInControls(w);
+    setupView->ShowRecorded(w);
     // The restored set is drawn from white, as after "Open...": an edit
     // undone may have left a black picture (a flat map, no brightness),
     // from which the image-based iteration can never come back.
@@ -129,31 +113,6 @@ void TForm1::ShowRestoredState(const WindowSettings& w)
     RedrawSequence(true);
     frameNumbers->Refresh();
     UpdateTitle();
-}
-
-void TForm1::ShowStateInControls(const WindowSettings& w)
-{
-    // The controls show the model's values with their handlers quiet: a
-    // handler would write the control's rounded value (track bar, spin box)
-    // back over the exact one just restored.
-    ShowBrightnessControls();
-    {
-        const QSignalBlocker a(cbshframes), b(cbkeepseed), c(rbeqweight), d(rbeqdens), e(udmesh), f(cbwarpmesh);
-        cbshframes->setChecked(model.showframes);
-        cbkeepseed->setChecked(w.keepseed);
-        (w.equiprob ? rbeqweight : rbeqdens)->setChecked(true);
-        udmesh->setValue(model.meshsize);
-        cbwarpmesh->setChecked(model.warpmesh);
-    }
-    seedcolrect->setColor(SwatchColor(model.seedcol[0]));
-    seedcolrect2->setColor(SwatchColor(model.seedcol[1]));
-    walkLook->ShowLook(model.walklook);
-    if (w.fractstyle != cbfractstyle->currentIndex()) {
-        const QSignalBlocker quiet(cbfractstyle);
-        cbfractstyle->setCurrentIndex(w.fractstyle);
-        fractstylechange(); // the projection of the style, and a redraw
-    }
-    SelectFrame(model.selframe);
 }
 
 void TForm1::UpdateTitle()

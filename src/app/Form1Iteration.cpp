@@ -2,6 +2,8 @@
 // redraw and the refill commands.
 #include "app/Form1.h"
 
+#include "app/SourcePictureCommands.h"
+
 #include "render/Overlays.h"
 #include "render/Refill.h"
 #include "render/SceneRedraw.h"
@@ -13,7 +15,7 @@ void TForm1::ConnectIterationHandlers()
 {
     // The collage shows the source picture; without one the built-in disc
     // is made the first time it is needed.
-    renderer_.ensureSourcePicture = [this] { EnsureSourcePicture(); };
+    renderer_.ensureSourcePicture = [this] { sourcePictures->EnsureSourcePicture(); };
     Bind(butrefill, &QPushButton::clicked, &TForm1::butrefillClick);
     Bind(butSeed, &QPushButton::clicked, &TForm1::butrefillClick);
     Bind(Clear, &QPushButton::clicked, &TForm1::butrefillClick);
@@ -24,7 +26,7 @@ void TForm1::ConnectIterationHandlers()
 void TForm1::GLPanel1RedrawIFS()
 {
     UpdateFrameRate();
-    model.eqweights = rbeqweight->isChecked();
+    model.eqweights = document.controls().equiprob;
     SceneRedraw step;
     step.renderer = &renderer_;
     RedrawScene(model, CurrentRenderSettings(), step);

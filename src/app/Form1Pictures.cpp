@@ -1,34 +1,28 @@
-// The source picture and picture export: the "Images" page.
+// The "Images" page: the source picture's commands (SourcePictureCommands)
+// and the exports (ExportCommands), and the export of the timeline's
+// moments drawn in the window.
 #include "app/Form1.h"
+
+#include "app/ExportCommands.h"
+#include "app/SourcePictureCommands.h"
 #include "app/TimelineCommands.h"
 #include "document/UndoHistory.h"
 
-#include "app/ExportCommands.h"
-#include "app/AnimationLoop.h"
-#include "io/SourcePicture.h"
-#include "render/SourceImage.h"
-
 #include <QComboBox>
-#include <QImageReader>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTimer>
 
-namespace {
-
-// Every picture kind this Qt can read, then everything.
-QString OpenPictureFilter()
-{
-    QStringList patterns;
-    for (const QByteArray& format : QImageReader::supportedImageFormats())
-        patterns << QStringLiteral("*.") + QString::fromLatin1(format);
-    return QStringLiteral("Pictures (%1);;All files (*)").arg(patterns.join(QLatin1Char(' ')));
-}
-
-} // namespace
+#include <memory>
 
 void TForm1::ConnectPictureHandlers()
 {
+    SourcePictureCommands::Window pictures;
+    pictures.widget = this;
+    pictures.dialogs = &dialogs_;
+    pictures.panel = GLPanel1;
+    pictures.animation = animation;
+    sourcePictures = std::make_unique<SourcePictureCommands>(pictures);
+
     ExportWindow window;
     window.widget = this;
     window.dialogs = &dialogs_;
@@ -49,81 +43,22 @@ void TForm1::ConnectPictureHandlers()
 
 QString TForm1::Button2Click()
 {
-    const QString error = LoadSourceImage();
-    if (!error.isEmpty())
-        return error;
-    // Also after a cancel: the panel and the texture then show the current
-    // source picture again, as "Reload image" does.
-    CopySourceToTexture();
-    return {};
+    return sourcePictures->Load();
 }
 
 void TForm1::Button3Click()
 {
-    CopySourceToTexture();
+    sourcePictures->Reload();
 }
 
 void TForm1::Button1Click()
 {
-    if (!GLPanel1->HasContext())
-        return;
-    GLPanel1->MakeCurrent();
-    MakeDefaultImage();
-    CopySourceToTexture();
+    sourcePictures->UseDefault();
 }
 
 void TForm1::Button5Click()
 {
-    if (!GLPanel1->HasContext())
-        return;
-    GLPanel1->MakeCurrent();
-    ClearPictureAndTexture(GLPanel1->PictureSize());
-    GLPanel1->Swap();
-}
-
-QString TForm1::LoadSourceImage()
-{
-    const auto pause = animation->Pause();
-    const QString name = dialogs().OpenFileName(this, QStringLiteral("Load image"), OpenPictureFilter());
-    if (name.isEmpty())
-        return {};
-    return LoadSourceImageFile(name);
-}
-
-QString TForm1::LoadSourceImageFile(const QString& name)
-{
-    QString error;
-    const std::optional<SourcePicture> pic = LoadSourcePicture(name, &error);
-    if (!pic)
-        return error;
-    if (!GLPanel1->HasContext())
-        return QStringLiteral("The picture cannot be shown: the panel has no OpenGL context.");
-    GLPanel1->MakeCurrent();
-    MakeSourceList(pic->texels.data(), pic->texWidth, pic->texHeight, pic->width, pic->height);
-    imagesrc = {name, pic->width, pic->height, true};
-    dialogs_.FileUsed(name, OpenPictureFilter());
-    return {};
-}
-
-void TForm1::MakeDefaultImage()
-{
-    ::MakeDefaultImage();
-    imagesrc = {QStringLiteral(" "), kDefaultImageSide, kDefaultImageSide, true};
-}
-
-void TForm1::CopySourceToTexture()
-{
-    if (!GLPanel1->HasContext())
-        return;
-    GLPanel1->MakeCurrent();
-    ::CopySourceToTexture(GLPanel1->PictureSize());
-    GLPanel1->Swap();
-}
-
-void TForm1::EnsureSourcePicture()
-{
-    if (!imagesrc.defined)
-        MakeDefaultImage();
+    sourcePictures->Clear();
 }
 
 QString TForm1::butsaveClick()
@@ -140,7 +75,7 @@ QString TForm1::Button9Click()
     // afterwards the set-up shown before comes back, so the export leaves
     // no step behind and no set-up changed.
     timeline->Pause();
-    const Setup shown = MakeSetup(model, CurrentSetupControls());
+    const Setup shown = document.ToSetup();
     QString error;
     history->Record(QStringLiteral("Save animation"), {}, -1, [&] {
         error = exportCommands->SaveTimelineFiles(*keyed, timeline->PictureCount(),

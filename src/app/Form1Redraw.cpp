@@ -4,9 +4,12 @@
 
 #include "app/AnimationLoop.h"
 #include "app/FrameNumbersPanel.h"
+#include "app/SetupControlsView.h"
+#include "app/SourcePictureCommands.h"
 #include "app/Splash.h"
 #include "document/UndoHistory.h"
 #include "app/WalkRunner.h"
+#include "app/WalkView.h"
 #include "render/GLSetup.h"
 #include "render/PictureTexture.h"
 #include "render/SceneRedraw.h"
@@ -46,7 +49,7 @@ void TForm1::ConnectRedrawHandlers()
     loop.collage = cbCollage;
     loop.redraw = [this] { RedrawSequence(false); };
     loop.nowNs = [this] { return clock_.nsecsElapsed(); };
-    loop.restartWalk = [this] { walkRunner->Cancel(); };
+    loop.restartWalk = [this] { walkView->Runner().Cancel(); };
     loop.runTick = [this](const std::function<void()>& tick) {
         RunHandler(tick, [this](const QString& m) {
             cbanimate->setChecked(false);
@@ -66,8 +69,7 @@ void TForm1::GLPanel1GLInit()
 {
     GLInitState(generator, GLPanel1->PictureSize());
     document.StartUp(generator); // the default set, as ifs-render starts too
-    // The parts of the default set that live in widgets and the clock.
-    cbfractstyle->setCurrentIndex(0);
+    setupView->StartUp();        // the controls' start values, the default set's style
     history->SetClean(); // the start set and settings are what a new document is clean at
     fps_.Restart(clock_.nsecsElapsed());
 }
@@ -80,7 +82,7 @@ void TForm1::GLPanel1GLRelease()
     renderer_.Release();
     ReleasePictureTexture();
     ReleaseWalkPicture();
-    imagesrc.defined = false;
+    sourcePictures->ContextReleased();
 }
 
 void TForm1::RedrawSequence(bool markChanged)
@@ -116,7 +118,7 @@ void TForm1::GLPanel1Redraw()
 {
     if (rbmetib->isChecked()) {
         // Only the linear style has an image-based picture; the others leave the panel undrawn.
-        if (ImageBasedDraws(cbfractstyle->currentIndex()))
+        if (ImageBasedDraws(document.controls().fractstyle))
             GLPanel1RedrawIFS();
     } else if (rbmetrw->isChecked()) {
         GLPanel1RedrawWalk();
@@ -127,9 +129,9 @@ RenderSettings TForm1::CurrentRenderSettings() const
 {
     RenderSettings settings;
     settings.seedSize = udrseed->value();
-    settings.showCondensation = cbkeepseed->isChecked();
+    settings.showCondensation = document.controls().keepseed;
     settings.collage = cbCollage->isChecked();
-    settings.style = cbfractstyle->currentIndex();
+    settings.style = document.controls().fractstyle;
     settings.size = GLPanel1->PictureSize();
     return settings;
 }

@@ -1,24 +1,17 @@
-// "Open...", "Save", "Save as...": the handlers forward to FileCommands;
-// here the window takes a loaded set-up over into the model and the
-// controls, and reads the settings its controls show.
+// "Open...", "Save", "Save as...": the handlers forward to FileCommands.
+// Here the window also makes the view that shows the document's set-up in
+// the controls (SetupControlsView) and the brightness controls' editor.
 #include "app/Form1.h"
 
-#include "app/ColorSwatch.h"
+#include "app/BrightnessEditor.h"
 #include "app/FileCommands.h"
-#include "document/UndoHistory.h"
-#include "app/WalkLookPanel.h"
-#include "model/ColorValue.h"
+#include "app/SetupControlsView.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QFileInfo>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QSignalBlocker>
-#include <QSpinBox>
-#include <QTimer>
+
+#include <memory>
+#include <utility>
 
 void TForm1::ConnectSetupFileHandlers()
 {
@@ -28,14 +21,36 @@ void TForm1::ConnectSetupFileHandlers()
     Bind(Saveasitem, &QAction::triggered, &TForm1::SaveasitemClick);
 }
 
+void TForm1::MakeSetupControls()
+{
+    brightness = std::make_unique<BrightnessEditor>(document, BrightnessEditor::Widgets{eddim, tbdim},
+                                                    [this] { RedrawSequence(true); });
+    SetupControlsView::Widgets widgets;
+    widgets.style = cbfractstyle;
+    widgets.animate = cbanimate;
+    widgets.showFrames = cbshframes;
+    widgets.rotate = cbRotate;
+    widgets.equalDensity = rbeqdens;
+    widgets.equalWeights = rbeqweight;
+    widgets.keepSeed = cbkeepseed;
+    widgets.meshSize = udmesh;
+    widgets.warpMesh = cbwarpmesh;
+    widgets.seedColours = {seedcolrect, seedcolrect2};
+    widgets.walkLook = walkLook;
+    SetupControlsView::Window window;
+    window.styleChanged = [this] { fractstylechange(); };
+    window.selectFrame = [this](int index) { SelectFrame(index); };
+    window.refill = [this] { butrefillClick(butrefill); };
+    setupView = std::make_unique<SetupControlsView>(document, widgets, *brightness, std::move(window));
+}
+
 void TForm1::MakeFileCommands()
 {
     FileCommandsWindow window;
     window.widget = this;
     window.dialogs = &dialogs_;
     window.timer = Timer1;
-    window.applySetup = [this](const Setup& setup) { ApplySetup(setup); };
-    window.currentControls = [this] { return CurrentSetupControls(); };
+    window.applySetup = [this](const Setup& setup) { setupView->Apply(setup); };
     window.startSetup = [this] {
         // The default set drawn from the program's one sequence, as at start.
         SetupDocument fresh;
@@ -88,73 +103,4 @@ QString TForm1::SaveSetup(const QString& name)
     const QString error = fileCommands->SaveTo(name);
     UpdateTitle();
     return error;
-}
-
-void TForm1::ApplySetup(const Setup& s)
-{
-    ApplySetupFrames(s, model);
-
-    model.brightness = s.brightness;
-    const QString shown = eddim->text();
-    ShowBrightness(); // the guard is clear: the box's handler moves the track bar
-    // A text that reads the same fires no change, yet the track bar may stand
-    // elsewhere (the box starts with a text that is not the brightness).
-    if (eddim->text() == shown)
-        eddimChange();
-
-    model.juliac = s.juliac;
-    model.meshsize = s.meshsize;
-    udmesh->setValue(s.meshsize);
-    // The up-down stops at its range; the file's value is kept, so saving
-    // the set-up again writes what was read.
-    model.meshsize = s.meshsize;
-
-    model.warpmesh = s.warpmesh;
-    cbwarpmesh->setChecked(s.warpmesh);
-
-    if (s.fractstyle != cbfractstyle->currentIndex()) {
-        // The style change runs once, here, whatever the box's own signal does.
-        const QSignalBlocker quiet(cbfractstyle);
-        cbfractstyle->setCurrentIndex(s.fractstyle); // an index the list lacks selects nothing
-        fractstylechange();
-    }
-
-    cbanimate->setChecked(s.animate);
-    cbshframes->setChecked(s.annotate);
-    cbRotate->setChecked(s.rotate); // a change ticks "Animate" too, whatever the file said
-
-    if (s.equiprob)
-        (*s.equiprob ? rbeqweight : rbeqdens)->setChecked(true);
-
-    if (s.seed) {
-        cbkeepseed->setChecked(s.seed->keepseed);
-        model.seedcol = s.seed->seedcol;
-        seedcolrect->setColor(SwatchColor(model.seedcol[0]));
-        seedcolrect2->setColor(SwatchColor(model.seedcol[1]));
-    }
-    // A file without the look lines is the classic look.
-    model.walklook = s.walk;
-    walkLook->ShowLook(s.walk);
-
-    // The handlers above redraw, and a redraw with the rotation animation on
-    // turns every frame a step: the file's frames are put back, so a load
-    // gives exactly the set that was saved.
-    ApplySetupFrames(s, model);
-    // A selection that survived names a frame of the new set: the Edit page shows that one.
-    SelectFrame(model.selframe);
-
-    MarkChanged(model);
-    butrefillClick(butrefill); // the iteration starts afresh from white
-}
-
-SetupControls TForm1::CurrentSetupControls() const
-{
-    SetupControls c;
-    c.fractstyle = cbfractstyle->currentIndex();
-    c.animate = cbanimate->isChecked();
-    c.annotate = cbshframes->isChecked();
-    c.rotate = cbRotate->isChecked();
-    c.equiprob = rbeqweight->isChecked();
-    c.keepseed = cbkeepseed->isChecked();
-    return c;
 }

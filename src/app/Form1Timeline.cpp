@@ -6,6 +6,7 @@
 #include "app/Form1.h"
 #include "app/FrameNumbersPanel.h"
 #include "app/KeepOnScreen.h"
+#include "app/SetupControlsView.h"
 #include "app/TimelineCommands.h"
 #include "app/TimelinePanel.h"
 #include "app/WalkLookPanel.h"
@@ -35,7 +36,6 @@ void TForm1::ConnectTimelineHandlers()
     window.widget = this;
     window.dialogs = &dialogs_;
     window.timer = Timer1;
-    window.currentSetup = [this] { return MakeSetup(model, CurrentSetupControls()); };
     window.showMoment = [this](const Setup& setup, bool still) { ShowTimelineMoment(setup, still); };
     window.redraw = [this] { RedrawSequence(false); };
     window.holdAnimation = [this](bool held) { animation->SetHeldForPlayback(held); };
@@ -70,20 +70,17 @@ void TForm1::ConnectTimelineHandlers()
 
 void TForm1::ShowTimelineMoment(const Setup& s, bool still)
 {
-    // The frames and the model's settings as a set-up file's are applied;
-    // the window keeps "Show frames" in the model.
-    document.Apply(s);
-    model.showframes = s.annotate;
     // "Animate" and "Rotate animation" stay as the user set them: they say
     // how the window previews, and the timeline's own rotation is in the
     // frames already.
-    WindowSettings w = CurrentWindowSettings();
-    w.fractstyle = s.fractstyle;
-    if (s.equiprob)
-        w.equiprob = *s.equiprob;
-    if (s.seed)
-        w.keepseed = s.seed->keepseed;
-    ShowStateInControls(w);
+    const SetupControls preview = document.controls();
+    // The frames and the settings as a set-up file's are applied; the
+    // window keeps "Show frames" in the model.
+    document.Apply(s);
+    model.showframes = s.annotate;
+    document.controls().animate = preview.animate;
+    document.controls().rotate = preview.rotate;
+    setupView->ShowDocument();
     frameNumbers->RequestRefresh();
     if (still)
         DrawStillPicture();

@@ -3,6 +3,7 @@
 #include "app/Form1.h"
 
 #include "app/ViewSizeChoice.h"
+#include "app/WalkView.h"
 #include "render/Refill.h"
 
 #include <QScreen>
@@ -30,7 +31,7 @@ void TForm1::FirstPictureSize()
         GLPanel1->SetPictureSize(WantedPictureSize());
     }
     viewSize->Accept();
-    walk = RandomWalk(GLPanel1->PictureSize());
+    walkView->SetWalk(RandomWalk(GLPanel1->PictureSize()));
     // On another screen the device pixel ratio, and with it the fitting
     // size, may change without any resize.
     if (QWindow* shown = window()->windowHandle())
@@ -76,7 +77,7 @@ QString TForm1::ApplyPictureSize(int size)
     }
     if (QString refused = GLPanel1->SetPictureSize(size); !refused.isEmpty())
         return refused;
-    walk = std::move(*counts);
+    walkView->SetWalk(std::move(*counts));
     GLPanel1->MakeCurrent();
     RefillPicture(RefillKind::Refill, model, CurrentRenderSettings());
     RedrawSequence(true);

@@ -114,7 +114,7 @@ QString IfsMenu::ImportEntry(const QString& name, const IfsEntry& entry)
     if (!imported)
         return error;
     // The settings stay the user's: only the frames are new.
-    Setup setup = MakeSetup(window_.document->model(), window_.currentControls());
+    Setup setup = window_.document->ToSetup();
     setup.frames = imported->frames;
     // One undo step takes the import back; the imported set is on no disk,
     // so it starts unsaved.

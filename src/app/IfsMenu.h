@@ -48,7 +48,6 @@ struct IfsMenuWindow {
     std::function<void(const Setup&)> applySetup;
     // Reads and applies a set-up file; the message for the user, or empty.
     std::function<QString(const QString&)> loadSetup;
-    std::function<SetupControls()> currentControls; // the settings the controls show
     std::function<void()> followAnimate;   // the timer runs exactly when "Animate" is ticked
     std::function<void(const QString&)> reportError;
 };

@@ -108,7 +108,7 @@ QString TimelineCommands::SetKey()
 {
     const KeyedAnimation& before = document_.Timeline();
     const bool replacing = KeyAt(before, KeyTime(time_)).has_value();
-    TimelineEdit edit = ::SetKey(before, time_, window_.currentSetup());
+    TimelineEdit edit = ::SetKey(before, time_, document_.ToSetup());
     if (auto* refused = std::get_if<std::string>(&edit))
         return QString::fromStdString(*refused);
     const double at = KeyTime(time_);

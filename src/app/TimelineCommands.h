@@ -42,7 +42,6 @@ struct TimelineWindow {
     QWidget* widget = nullptr;  // parent of the dialogs
     Dialogs* dialogs = nullptr;
     QTimer* timer = nullptr;    // the animation timer, held while a dialog is open
-    std::function<Setup()> currentSetup;          // the set-up shown, as a file stores it
     // Shows a moment of the timeline: the frames and settings, no restart
     // from white; `still`: the picture is finished at once (not playing).
     std::function<void(const Setup&, bool still)> showMoment;

@@ -11,6 +11,8 @@
 #include "app/ProgramCommandLine.h"
 #include "app/RecentFiles.h"
 #include "app/StatusReadout.h"
+#include "app/SetupControlsView.h"
+#include "app/SourcePictureCommands.h"
 #include "document/UndoHistory.h"
 #include "io/SetupWriter.h"
 
@@ -153,7 +155,7 @@ void TestDesktop::droppedFiles()
         QString path;
         if (kind == "setup" || kind == "setup.ifs") {
             path = Write(kind == "setup" ? "dropped.txt" : "dropped.ifs",
-                         SetupBytes(form->model, form->CurrentSetupControls(), 3));
+                         SetupBytes(form->model, form->setupView->Shown(), 3));
         } else if (kind == "ifs") {
             path = Write("triangle.ifs", kTriangle);
         } else if (kind == "picture") {
@@ -182,7 +184,7 @@ void TestDesktop::droppedFiles()
     else if (opened == "ifs")
         QTRY_COMPARE(form->history->stack()->undoText(), QStringLiteral("Import tri"));
     else if (opened == "picture")
-        QTRY_COMPARE(form->imagesrc.filename, first);
+        QTRY_COMPARE(form->sourcePictures->imagesrc().filename, first);
     else
         QTRY_COMPARE(dialogs->errors.size(), 1);
     QTest::qWait(50);
@@ -217,7 +219,7 @@ void TestDesktop::otherWaysToOpenAskAboutUnsavedChanges()
     ShowForm();
     const bool ifs = way == "drop ifs";
     const QString path = ifs ? Write("other.ifs", kTwoEntries.mid(kTwoEntries.indexOf('\n') + 1))
-                             : Write("other.txt", SetupBytes(form->model, form->CurrentSetupControls(), 3));
+                             : Write("other.txt", SetupBytes(form->model, form->setupView->Shown(), 3));
     form->butcopy->click(); // "Add": unsaved work
     const int frames = form->model.nframes;
     dialogs->saveChangesAnswers << (discard ? SaveChoice::Discard : SaveChoice::Cancel);
@@ -253,7 +255,7 @@ void TestDesktop::otherWaysToOpenAskAboutUnsavedChanges()
 void TestDesktop::recentFilesAfterOpenAndSave()
 {
     ShowForm();
-    const QString a = Write("a.txt", SetupBytes(form->model, form->CurrentSetupControls(), 3));
+    const QString a = Write("a.txt", SetupBytes(form->model, form->setupView->Shown(), 3));
     dialogs->openAnswers << a;
     form->openfileitem->trigger();
     dialogs->saveAnswers << dir->filePath("b.txt");
@@ -322,8 +324,8 @@ void TestDesktop::recentFilesOutliveTheWindowOnlyWhenKeptInSettings()
 void TestDesktop::recentFileThatVanishedIsRemoved()
 {
     ShowForm();
-    const QString a = Write("a.txt", SetupBytes(form->model, form->CurrentSetupControls(), 3));
-    const QString gone = Write("gone.txt", SetupBytes(form->model, form->CurrentSetupControls(), 2));
+    const QString a = Write("a.txt", SetupBytes(form->model, form->setupView->Shown(), 3));
+    const QString gone = Write("gone.txt", SetupBytes(form->model, form->setupView->Shown(), 2));
     Recent()->Add(a);
     Recent()->Add(gone);
     QVERIFY(QFile::remove(gone));

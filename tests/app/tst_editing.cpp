@@ -6,6 +6,7 @@
 #include "ScriptedDialogs.h"
 #include "app/ColorSwatch.h"
 #include "app/Form1.h"
+#include "app/SetupControlsView.h"
 #include "document/UndoHistory.h"
 #include "edit/UndoStep.h"
 
@@ -682,12 +683,12 @@ void TestEditing::pointerShowsWhatADragWouldDo()
         {"on a frame with Shift: turn it", {side.x, side.y}, Qt::ShiftModifier, Qt::BitmapCursor},
         {"off every frame: the whole picture", {0.98, 0.02}, Qt::NoModifier, Qt::OpenHandCursor},
     };
-    const EditState before = CaptureState(form->model, form->CurrentWindowSettings());
+    const EditState before = CaptureState(form->model, form->setupView->Recorded());
     for (const Case& c : cases) {
         Mouse(QEvent::MouseMove, c.at, Qt::NoButton, Qt::NoButton, c.keys);
         QCOMPARE(form->GLPanel1->cursor().shape(), c.shape);
     }
-    QVERIFY(!ChangesContent(MakeStep(before, CaptureState(form->model, form->CurrentWindowSettings()))));
+    QVERIFY(!ChangesContent(MakeStep(before, CaptureState(form->model, form->setupView->Recorded()))));
     QCOMPARE(form->history->stack()->count(), 0);
 }
 

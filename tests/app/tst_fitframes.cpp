@@ -5,6 +5,8 @@
 #include "ScriptedDialogs.h"
 #include "app/FitCommands.h"
 #include "app/Form1.h"
+#include "app/SetupControlsView.h"
+#include "app/SourcePictureCommands.h"
 #include "document/UndoHistory.h"
 #include "edit/UndoStep.h"
 
@@ -31,7 +33,7 @@ private slots:
     void aPictureWithNothingToFitIsRefused();
 
 private:
-    EditState State() const { return CaptureState(form->model, form->CurrentWindowSettings()); }
+    EditState State() const { return CaptureState(form->model, form->setupView->Recorded()); }
     bool Holds(const EditState& s) const
     {
         const UndoStep diff = MakeStep(s, State());
@@ -50,7 +52,7 @@ private:
         painter.end();
         const QString name = dir->filePath(QStringLiteral("triangle.png"));
         QVERIFY(picture.save(name));
-        QCOMPARE(form->LoadSourceImageFile(name), QString());
+        QCOMPARE(form->sourcePictures->LoadSourceImageFile(name), QString());
     }
     static FitOptions Quick(FitStart start = FitStart::Scratch)
     {
@@ -141,7 +143,7 @@ void TestFitFrames::aPictureWithNothingToFitIsRefused()
     black.fill(Qt::black);
     const QString name = dir->filePath(QStringLiteral("black.png"));
     QVERIFY(black.save(name));
-    QCOMPARE(form->LoadSourceImageFile(name), QString());
+    QCOMPARE(form->sourcePictures->LoadSourceImageFile(name), QString());
     const EditState before = State();
     const QString error = form->fitCommands->Start(Quick());
     QVERIFY2(error.contains(QStringLiteral("no light pixel")), qPrintable(error));

@@ -3,9 +3,11 @@
 // colours and "Swap", the display options and the collage's timer rule, the
 // refill commands, and the attractor converging on the panel.
 #include "ScriptedDialogs.h"
+#include "app/BrightnessEditor.h"
 #include "app/ColorSwatch.h"
 #include "app/Form1.h"
 #include "app/InputMark.h"
+#include "app/SourcePictureCommands.h"
 #include "render/GrabPicture.h"
 
 #include <QCheckBox>
@@ -168,7 +170,7 @@ void TestForm1Display::brightnessControls()
         QCOMPARE(form->eddim->text(), text);
     QVERIFY(form->model.changed || redraws > 0);
     QCOMPARE(this->redraws, redraws);
-    QVERIFY(!form->brupdating);
+    QVERIFY(!form->brightness->Updating());
     QVERIFY(dialogs->errors.isEmpty() || action.startsWith("type:"));
 }
 
@@ -359,9 +361,9 @@ void TestForm1Display::collageStopsAndRestartsTheAnimation()
     QVERIFY(!form->Timer1->isActive());
     QVERIFY(form->model.changed);
     // The first redraw of the collage makes the built-in source picture.
-    QVERIFY(!form->imagesrc.defined);
+    QVERIFY(!form->sourcePictures->imagesrc().defined);
     form->Button4->click();
-    QVERIFY(form->imagesrc.defined);
+    QVERIFY(form->sourcePictures->imagesrc().defined);
     form->cbCollage->setChecked(false);
     QVERIFY(form->Timer1->isActive());
     form->cbanimate->setChecked(false);

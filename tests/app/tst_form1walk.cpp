@@ -12,6 +12,7 @@
 #include "app/Form1.h"
 #include "app/WalkLookPanel.h"
 #include "app/WalkRunner.h"
+#include "app/WalkView.h"
 #include "model/RandomWalk.h"
 #include "render/GrabPicture.h"
 #include "render/WalkPicture.h"
@@ -436,23 +437,23 @@ void TestForm1Walk::longWalkRunsOnTheWorker()
     ChooseRandomWalk();
     form->udtotiter->setValue(40); // 4,000,000 points: beyond what always runs at once
     form->RedrawSequence(false);
-    QTRY_VERIFY(!form->walkRunner->Running());
+    QTRY_VERIFY(!form->walkView->Runner().Running());
     const Picture before = Grab();
     Generator gen = form->generator;
     Model model = form->model;
     RandomWalk walk;
     const Reference expected = Walk(walk, model, gen, 40, 100, false);
 
-    form->walkRunner->SetSecondsPerPoint(1.0);
+    form->walkView->Runner().SetSecondsPerPoint(1.0);
     const std::uint32_t seed = form->generator.seed;
     form->RedrawSequence(false);
-    QVERIFY(form->walkRunner->Running());
+    QVERIFY(form->walkView->Runner().Running());
     QVERIFY(form->walkProgress->isVisible());
     QCOMPARE(form->generator.seed, seed);
     QCOMPARE(Differences(Grab(), 0, 0, before, 0, 0, kSize), 0);
     // The timer's redraws wait for the walk instead of starting another.
     form->Timer1Timer();
-    QTRY_VERIFY_WITH_TIMEOUT(!form->walkRunner->Running(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form->walkView->Runner().Running(), 60000);
     QTRY_COMPARE(form->generator.seed, gen.seed);
     QVERIFY(!form->walkProgress->isVisible());
     QCOMPARE(form->labniter->text(), QStringLiteral("#points: 4000000"));
@@ -473,23 +474,23 @@ void TestForm1Walk::cancelledWalkChangesNothing()
     const QString label = form->labniter->text();
     const Model model = form->model;
     const std::uint32_t seed = form->generator.seed;
-    form->walkRunner->SetSecondsPerPoint(1.0);
+    form->walkView->Runner().SetSecondsPerPoint(1.0);
     form->RedrawSequence(false);
-    QVERIFY(form->walkRunner->Running());
+    QVERIFY(form->walkView->Runner().Running());
 
     form->model.frames[1].trans.m[0][2] += 0.01; // an edit: a different walk
     DeriveMaps(form->model);
     form->RedrawSequence(true);
-    QVERIFY(form->walkRunner->Running());
+    QVERIFY(form->walkView->Runner().Running());
     form->model = model; // the edit undone: the first walk again
     form->RedrawSequence(false);
-    QVERIFY(form->walkRunner->Running());
+    QVERIFY(form->walkView->Runner().Running());
 
     // Esc is the window's shortcut: it reaches the walk while the window is active.
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QTest::keyClick(form.get(), Qt::Key_Escape);
-    QVERIFY(!form->walkRunner->Running());
+    QVERIFY(!form->walkView->Runner().Running());
     QVERIFY(!form->walkProgress->isVisible());
     QCOMPARE(form->generator.seed, seed);
     QCOMPARE(form->labniter->text(), label);
@@ -499,10 +500,10 @@ void TestForm1Walk::cancelledWalkChangesNothing()
 
     // The animation's next redraw leaves the stopped walk alone; Step starts it again.
     form->Timer1Timer();
-    QVERIFY(!form->walkRunner->Running());
+    QVERIFY(!form->walkView->Runner().Running());
     QCOMPARE(form->generator.seed, seed);
     form->Button4Click();
-    QVERIFY(form->walkRunner->Running());
+    QVERIFY(form->walkView->Runner().Running());
 }
 
 // A long walk finished on the worker stays shown while the animation runs
@@ -514,35 +515,35 @@ void TestForm1Walk::finishedWalkStaysUntilSomethingChanges()
     ChooseRandomWalk();
     form->udtotiter->setValue(40);
     const std::uint32_t start = form->generator.seed;
-    form->walkRunner->SetSecondsPerPoint(1.0);
+    form->walkView->Runner().SetSecondsPerPoint(1.0);
     form->RedrawSequence(false);
-    QVERIFY(form->walkRunner->Running());
+    QVERIFY(form->walkView->Runner().Running());
     QTRY_VERIFY_WITH_TIMEOUT(form->generator.seed != start, 60000); // presented
     const std::uint32_t seed = form->generator.seed;
     const Picture shown = Grab();
 
     for (int i = 0; i < 5; ++i) {
-        form->walkRunner->SetSecondsPerPoint(1.0);
+        form->walkView->Runner().SetSecondsPerPoint(1.0);
         form->Timer1Timer();
-        QVERIFY(!form->walkRunner->Running());
+        QVERIFY(!form->walkView->Runner().Running());
     }
     QCOMPARE(form->generator.seed, seed);
     QCOMPARE(form->labniter->text(), QStringLiteral("#points: 4000000"));
     QCOMPARE(Differences(Grab(), 0, 0, shown, 0, 0, kSize), 0);
 
-    form->walkRunner->SetSecondsPerPoint(1.0);
+    form->walkView->Runner().SetSecondsPerPoint(1.0);
     form->Button4Click();
-    QVERIFY(form->walkRunner->Running());
+    QVERIFY(form->walkView->Runner().Running());
     QTRY_VERIFY_WITH_TIMEOUT(form->generator.seed != seed, 60000);
     const std::uint32_t afterStep = form->generator.seed;
-    form->walkRunner->SetSecondsPerPoint(1.0);
+    form->walkView->Runner().SetSecondsPerPoint(1.0);
     form->Timer1Timer();
-    QVERIFY(!form->walkRunner->Running());
+    QVERIFY(!form->walkView->Runner().Running());
 
     form->model.frames[1].trans.m[0][2] += 0.01; // an edit: a different walk
     DeriveMaps(form->model);
     form->RedrawSequence(true);
-    QVERIFY(form->walkRunner->Running());
+    QVERIFY(form->walkView->Runner().Running());
     QTRY_VERIFY_WITH_TIMEOUT(form->generator.seed != afterStep, 60000);
 }
 
@@ -566,7 +567,7 @@ void TestForm1Walk::unitOfTotal()
     form->cbtotunit->setCurrentIndex(unit);
     form->udtotiter->setValue(3);
     QCOMPARE(form->Label16->text(), caption);
-    QCOMPARE(form->WalkPoints(), points);
+    QCOMPARE(form->walkView->WalkPoints(), points);
 }
 
 // The look panel beside "Total:" and "White:": a change walks again in the

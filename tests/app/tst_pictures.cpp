@@ -4,6 +4,7 @@
 // timer off while each dialog is open and back afterwards.
 #include "ScriptedDialogs.h"
 #include "app/Form1.h"
+#include "app/SourcePictureCommands.h"
 #include "io/PictureExport.h"
 #include "render/GrabPicture.h"
 #include "render/SourceImage.h"
@@ -123,10 +124,10 @@ void TestPictures::loadImageShowsItUpright()
     form->Button2->click();
     QCOMPARE(dialogs->asked, QStringList{"open: Load image"});
     QVERIFY(dialogs->errors.isEmpty());
-    QCOMPARE(form->imagesrc.filename, path);
-    QCOMPARE(form->imagesrc.width, kSize);
-    QCOMPARE(form->imagesrc.height, kSize);
-    QVERIFY(form->imagesrc.defined);
+    QCOMPARE(form->sourcePictures->imagesrc().filename, path);
+    QCOMPARE(form->sourcePictures->imagesrc().width, kSize);
+    QCOMPARE(form->sourcePictures->imagesrc().height, kSize);
+    QVERIFY(form->sourcePictures->imagesrc().defined);
 
     const QImage picture = Picture();
     QCOMPARE(At(picture, 10, 10), kRed);
@@ -147,7 +148,7 @@ void TestPictures::loadImageCancelledShowsTheSourcePictureAgain()
 
     form->Button2->click(); // no answer: cancelled
     dialogs->unanswered.clear();
-    QCOMPARE(form->imagesrc.filename, QString(" "));
+    QCOMPARE(form->sourcePictures->imagesrc().filename, QString(" "));
     QCOMPARE(At(Picture(), 256, 256), kWhite);
 }
 
@@ -168,9 +169,9 @@ void TestPictures::unreadablePictureChangesNothing()
 
     QCOMPARE(dialogs->errors.size(), 1);
     QVERIFY2(dialogs->errors[0].contains(bad), qPrintable(dialogs->errors[0]));
-    QCOMPARE(form->imagesrc.filename, good);
-    QCOMPARE(form->imagesrc.width, 64);
-    QVERIFY(form->imagesrc.defined);
+    QCOMPARE(form->sourcePictures->imagesrc().filename, good);
+    QCOMPARE(form->sourcePictures->imagesrc().width, 64);
+    QVERIFY(form->sourcePictures->imagesrc().defined);
     QCOMPARE(At(Picture(), 256, 256), kBlack);
     QVERIFY(form->Timer1->isActive());
     // The source picture is still the good one.
@@ -182,10 +183,10 @@ void TestPictures::unreadablePictureChangesNothing()
 void TestPictures::defaultImageAndClear()
 {
     form->Button1->click();
-    QCOMPARE(form->imagesrc.filename, QString(" "));
-    QCOMPARE(form->imagesrc.width, 64);
-    QCOMPARE(form->imagesrc.height, 64);
-    QVERIFY(form->imagesrc.defined);
+    QCOMPARE(form->sourcePictures->imagesrc().filename, QString(" "));
+    QCOMPARE(form->sourcePictures->imagesrc().width, 64);
+    QCOMPARE(form->sourcePictures->imagesrc().height, 64);
+    QVERIFY(form->sourcePictures->imagesrc().defined);
     QImage picture = Picture();
     QCOMPARE(At(picture, 2, 256), kBlack);    // texel column 0
     QCOMPARE(At(picture, 256, 2), kBlack);    // texel row 0: the top
@@ -204,25 +205,25 @@ void TestPictures::reloadWithoutSourcePictureLeavesThePicture()
     glClearColor(0, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     form->Button3->click();
-    QVERIFY(!form->imagesrc.defined);
+    QVERIFY(!form->sourcePictures->imagesrc().defined);
     QCOMPARE(At(Picture(), 100, 100), kBlue);
 }
 
 void TestPictures::collageMakesTheDiscOnlyWhenNoPictureExists()
 {
     form->GLPanel1->MakeCurrent();
-    form->EnsureSourcePicture();
-    QCOMPARE(form->imagesrc.filename, QString(" "));
+    form->sourcePictures->EnsureSourcePicture();
+    QCOMPARE(form->sourcePictures->imagesrc().filename, QString(" "));
     QVERIFY(SourceListExists());
 
     const QString path = Save(Quadrants(32, 16), "small.png");
     dialogs->openAnswers << path;
     form->Button2->click();
     form->GLPanel1->MakeCurrent();
-    form->EnsureSourcePicture();
-    QCOMPARE(form->imagesrc.filename, path);
-    QCOMPARE(form->imagesrc.width, 32);
-    QCOMPARE(form->imagesrc.height, 16);
+    form->sourcePictures->EnsureSourcePicture();
+    QCOMPARE(form->sourcePictures->imagesrc().filename, path);
+    QCOMPARE(form->sourcePictures->imagesrc().width, 32);
+    QCOMPARE(form->sourcePictures->imagesrc().height, 16);
 }
 
 void TestPictures::timerIsOffWhileDialogsAreOpen_data()

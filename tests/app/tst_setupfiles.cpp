@@ -9,6 +9,7 @@
 #include "app/ColorSwatch.h"
 #include "app/Form1.h"
 #include "app/Splash.h"
+#include "app/SetupControlsView.h"
 #include "io/SetupWriter.h"
 #include "render/GrabPicture.h"
 
@@ -132,7 +133,7 @@ private:
         return path;
     }
     // What the current set-up would save, byte for byte.
-    QByteArray Saved() const { return Bytes(WriteSetup(MakeSetup(form->model, form->CurrentSetupControls()))); }
+    QByteArray Saved() const { return Bytes(WriteSetup(MakeSetup(form->model, form->setupView->Shown()))); }
     // Everything a load may touch, in the model and in the controls.
     QStringList State() const;
     void CountRedraws()
@@ -250,7 +251,7 @@ void TestSetupFiles::openRunsTheStyleChangeOnlyWhenTheStyleDiffers()
     // Two files that match the start-up state in every setting but the
     // style: the one with another style makes exactly one redraw more (the
     // style change's), the other none for the style.
-    Setup same = MakeSetup(form->model, form->CurrentSetupControls());
+    Setup same = MakeSetup(form->model, form->setupView->Shown());
     Setup other = same;
     other.fractstyle = 2;
     const QString samePath = WriteSetupFile("same.txt", same);
@@ -293,7 +294,7 @@ void TestSetupFiles::openWhileRotatingGivesTheFramesOfTheFile()
     // set must still be the file's.
     form->cbRotate->setChecked(true);
     form->model.rotanim = true;
-    Setup setup = MakeSetup(form->model, form->CurrentSetupControls());
+    Setup setup = MakeSetup(form->model, form->setupView->Shown());
     setup.frames = OtherSetup().frames;
     setup.meshsize = 30;
     setup.warpmesh = false;
@@ -586,7 +587,7 @@ void TestSetupFiles::newStartsTheDefaultSetAfterTheQuestion()
     form->butzoomin->click();
     form->cbshframes->setChecked(false);
     form->cbanimate->setChecked(true); // as "New" leaves it ("Animate" is no undo step)
-    const auto shown = [this] { return WriteSetup(MakeSetup(form->model, form->CurrentSetupControls())); };
+    const auto shown = [this] { return WriteSetup(MakeSetup(form->model, form->setupView->Shown())); };
     const std::string edited = shown();
 
     dialogs->saveChangesAnswers << SaveChoice::Cancel;

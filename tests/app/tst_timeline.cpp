@@ -9,6 +9,7 @@
 #include "app/Form1.h"
 #include "app/TimelineCommands.h"
 #include "app/TimelinePanel.h"
+#include "app/SetupControlsView.h"
 #include "document/UndoHistory.h"
 #include "edit/UndoStep.h"
 #include "video_file_reader.h"
@@ -47,7 +48,7 @@ private slots:
     void aCycleExportsASeamlessVideo();
 
 private:
-    EditState State() const { return CaptureState(form->model, form->CurrentWindowSettings()); }
+    EditState State() const { return CaptureState(form->model, form->setupView->Recorded()); }
     bool Holds(const EditState& s) const { return !ChangesContent(MakeStep(s, State())); }
     // The model holds `setup`'s frames and brightness exactly.
     bool Shows(const Setup& setup) const

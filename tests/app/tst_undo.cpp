@@ -5,16 +5,19 @@
 // Save / Discard / Cancel; typed numbers round-trip and bad ones are
 // refused; keyboard nudges act only while the panel has the focus.
 #include "ScriptedDialogs.h"
+#include "app/BrightnessEditor.h"
 #include "app/ColorSwatch.h"
 #include "app/FileCommands.h"
 #include "app/Form1.h"
 #include "app/FrameNumbersPanel.h"
 #include "app/KeepOnScreen.h"
+#include "app/SetupControlsView.h"
 #include "document/UndoHistory.h"
 #include "edit/UndoStep.h"
 #include "io/SetupFiles.h"
 #include "render/GrabPicture.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -62,10 +65,12 @@ private slots:
     void undoBringsBackAPictureThatDiedOut();
     void windowShortcutsWorkFromTheFrameNumbers();
     void editReversedByHandIsClean();
+    void aControlsChangeIsTheDocumentsAtOnce_data();
+    void aControlsChangeIsTheDocumentsAtOnce();
 
 private:
     void Mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held);
-    EditState State() const { return CaptureState(form->model, form->CurrentWindowSettings()); }
+    EditState State() const { return CaptureState(form->model, form->setupView->Recorded()); }
     // The model and the window's settings hold `s` exactly, selection included.
     bool Holds(const EditState& s) const
     {
@@ -236,10 +241,10 @@ void TestUndo::undoAfterOpenBringsBackThePreviousSetAndANewEditClearsRedo()
     form->butzoomin->click();
     form->model.brightness = 3.25;
     const QString path = Path("zoomed.txt");
-    QCOMPARE(WriteSetupFile(path, MakeSetup(form->model, form->CurrentSetupControls())), QString());
+    QCOMPARE(WriteSetupFile(path, MakeSetup(form->model, form->setupView->Shown())), QString());
     form->Undo1->trigger();
     form->model.brightness = 1.0;
-    form->ShowBrightnessControls();
+    form->brightness->Show();
     Stack()->clear();
     const EditState start = State();
 
@@ -324,7 +329,7 @@ void TestUndo::closingWithUnsavedWorkAsks()
 void TestUndo::openWithUnsavedWorkAsksFirst()
 {
     const QString path = Path("plain.txt");
-    QCOMPARE(WriteSetupFile(path, MakeSetup(form->model, form->CurrentSetupControls())), QString());
+    QCOMPARE(WriteSetupFile(path, MakeSetup(form->model, form->setupView->Shown())), QString());
     form->butzoomin->click();
     const EditState edited = State();
     dialogs->saveChangesAnswers << SaveChoice::Cancel;
@@ -469,7 +474,7 @@ void TestUndo::drawnSelectionMatchesTheSelection()
     check("a click on frame 1");
 
     const QString path = Path("set.txt");
-    QCOMPARE(WriteSetupFile(path, MakeSetup(form->model, form->CurrentSetupControls())), QString());
+    QCOMPARE(WriteSetupFile(path, MakeSetup(form->model, form->setupView->Shown())), QString());
     dialogs->openAnswers << path;
     form->openfileitem->trigger();
     QCOMPARE(dialogs->errors, QStringList{});
@@ -636,6 +641,65 @@ void TestUndo::editReversedByHandIsClean()
         QVERIFY(form->fileCommands->MaybeSaveChanges());
         QVERIFY2(dialogs->saveChangesAsked.isEmpty(), qPrintable(dialogs->saveChangesAsked.join(", ")));
     }
+}
+
+namespace {
+
+// The display settings one per line, so that a failure names the one that differs.
+QString ControlsText(const SetupControls& c)
+{
+    return QStringLiteral("style %1\nanimate %2\nshow frames %3\nrotate %4\nweights %5\ncondensation %6")
+        .arg(c.fractstyle)
+        .arg(c.animate)
+        .arg(c.annotate)
+        .arg(c.rotate)
+        .arg(c.equiprob)
+        .arg(c.keepseed);
+}
+
+} // namespace
+
+void TestUndo::aControlsChangeIsTheDocumentsAtOnce_data()
+{
+    QTest::addColumn<QString>("control"); // a check box or radio clicked, or a menu entry triggered
+    QTest::addColumn<bool>("recorded");   // the change is an undo step
+
+    QTest::newRow("Animate") << "cbanimate" << false;
+    QTest::newRow("Show frames") << "cbshframes" << true;
+    // Ticks "Animate" too: the document hears both.
+    QTest::newRow("Rotate animation") << "cbRotate" << false;
+    QTest::newRow("weights / frame") << "rbeqweight" << true;
+    QTest::newRow("Show condensation set") << "cbkeepseed" << true;
+    QTest::newRow("display style from the View menu") << "Styleitem1" << true;
+}
+
+// What the controls show is the document's as soon as the user changes it
+// (what a save writes and the history records), and an undo puts the
+// document and the controls back together.
+void TestUndo::aControlsChangeIsTheDocumentsAtOnce()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, recorded);
+    const QString before = ControlsText(form->document.controls());
+    QCOMPARE(before, ControlsText(form->setupView->Shown()));
+
+    if (auto* entry = form->findChild<QAction*>(control))
+        entry->trigger();
+    else
+        form->findChild<QAbstractButton*>(control)->click();
+    const QString after = ControlsText(form->document.controls());
+    QVERIFY2(after != before, qPrintable(after));
+    QCOMPARE(after, ControlsText(form->setupView->Shown()));
+    QCOMPARE(Stack()->count(), recorded ? 1 : 0);
+    if (!recorded)
+        return;
+
+    form->Undo1->trigger();
+    QCOMPARE(ControlsText(form->document.controls()), before);
+    QCOMPARE(ControlsText(form->setupView->Shown()), before);
+    form->Redo1->trigger();
+    QCOMPARE(ControlsText(form->document.controls()), after);
+    QCOMPARE(ControlsText(form->setupView->Shown()), after);
 }
 
 QTEST_MAIN(TestUndo)

@@ -7,6 +7,7 @@
 #include "app/Form1.h"
 #include "app/Preferences.h"
 #include "app/ViewSizeChoice.h"
+#include "app/WalkView.h"
 #include "io/PictureExport.h"
 #include "render/GrabPicture.h"
 
@@ -122,7 +123,7 @@ void TestViewSize::startsAtTheClassicSizeFollowingTheWindow()
     QCOMPARE(form->viewSize->Current(), ViewSizeChoice::kFitWindow);
     // At ratio 1 exactly the classic picture; at ratio 2 one pixel per device pixel.
     QCOMPARE(form->GLPanel1->PictureSize(), qRound(512 * Ratio()));
-    QCOMPARE(form->walk.Resolution(), form->GLPanel1->PictureSize());
+    QCOMPARE(form->walkView->walk().Resolution(), form->GLPanel1->PictureSize());
     QCOMPARE(form->GLPanel1->PictureRect(), QRectF(0, 0, 512, 512));
 
     QComboBox* box = form->findChild<QComboBox*>("cbviewsize");
@@ -181,7 +182,7 @@ void TestViewSize::fitWindowRestartsOnceAfterTheResizesSettle()
     QVERIFY(form->GLPanel1->PictureSize() > before);
     QTest::qWait(2 * ViewSizeChoice::kSettleMs);
     QCOMPARE(redraws, 1);
-    QCOMPARE(form->walk.Resolution(), form->GLPanel1->PictureSize());
+    QCOMPARE(form->walkView->walk().Resolution(), form->GLPanel1->PictureSize());
     QCOMPARE(form->GLPanel1->PictureRect(), QRectF(QPointF(0, 0), QSizeF(form->GLPanel1->size())));
 }
 
@@ -213,7 +214,7 @@ void TestViewSize::choosingASizeRestartsAtThatSize()
     QVERIFY(MenuAction(value)->isChecked());
     QCOMPARE(form->viewSize->comboBox()->currentIndex(), int(ViewSizeChoice::Choices().indexOf(value)));
     QCOMPARE(form->GLPanel1->PictureSize(), value);
-    QCOMPARE(form->walk.Resolution(), value);
+    QCOMPARE(form->walkView->walk().Resolution(), value);
     if (same)
         return; // the 512 picture at ratio 1: nothing to restart
     QCOMPARE(redraws, 1);
@@ -334,7 +335,7 @@ void TestViewSize::refusedSizeLeavesEverythingAsItWas()
         QCOMPARE(form->viewSize->comboBox()->currentText(), QString("1024"));
         QVERIFY(MenuAction(1024)->isChecked());
         QCOMPARE(form->GLPanel1->PictureSize(), 1024);
-        QCOMPARE(form->walk.Resolution(), 1024);
+        QCOMPARE(form->walkView->walk().Resolution(), 1024);
         QCOMPARE(redraws, 0);
         QVERIFY(PictureBytes() == picture);
         QVERIFY(sameFrames());
