@@ -85,6 +85,37 @@ BENCHMARK(BM_WalkLook)
     ->UseRealTime()
     ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}, {1, 0}, {100000000}, {512}});
 
+// The colour sums of sets above 16 maps, in their two forms, against the
+// grey walk of the same set: full-width sums in place (Direct: 32 bytes a
+// pixel and thread) and narrow ones (a 64-bit total and 16 bytes a pixel and
+// thread, spilled and folded into it). Arguments: set (3 twenty maps, 4 a
+// thousand), form (0 grey, 1 full width, 2 narrow), threads (0 every core),
+// resolution; 10^8 points.
+void BM_ColourSums(benchmark::State& state)
+{
+    auto model = ColouredSet(static_cast<int>(state.range(0)));
+    const int form = static_cast<int>(state.range(1));
+    WalkOptions options;
+    options.threads = static_cast<int>(state.range(2));
+    options.counting = form == 1 ? WalkOptions::Counting::Direct : WalkOptions::Counting::Automatic;
+    const long long npoints = 100000000;
+    RandomWalk walk(static_cast<int>(state.range(3)));
+    walk.SetLook(LookNamed(form == 0 ? 0 : 1));
+    walk.SetOptions(options);
+    Generator gen;
+    for (auto _ : state) {
+        walk.Run(*model, gen, npoints);
+        benchmark::ClobberMemory();
+    }
+    state.counters["threads"] = walk.LastStats().threads;
+    SetPerPoint(state, npoints);
+}
+BENCHMARK(BM_ColourSums)
+    ->ArgNames({"set", "form", "threads", "res"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ArgsProduct({{3, 4}, {0, 1, 2}, {0, 1}, {512, 2048}});
+
 // The picture from the sums. Arguments: look (0 grey linear, the classic;
 // 1 frame colours; 2 frame colours, log tone), supersampling.
 void BM_LookPicture(benchmark::State& state)

@@ -1,6 +1,7 @@
 #include "ChunkedWalk.h"
 
 #include "ColourAccumulator.h"
+#include "NarrowColourAccumulator.h"
 #include "TiledHitAccumulator.h"
 #include "WalkChainAvx512.h"
 
@@ -330,6 +331,9 @@ template bool RunChunkedWalk<MapPlaneAccumulator>(const WalkSetup&, Generator&, 
 template bool RunChunkedWalk<ColourAccumulator>(const WalkSetup&, Generator&, long long, const WalkOptions&,
                                                 const WalkControl&, ColourAccumulator&, std::vector<ChunkRecord>&,
                                                 WalkStats&, const WalkSharing&);
+template bool RunChunkedWalk<NarrowColourAccumulator>(const WalkSetup&, Generator&, long long, const WalkOptions&,
+                                                      const WalkControl&, NarrowColourAccumulator&,
+                                                      std::vector<ChunkRecord>&, WalkStats&, const WalkSharing&);
 template bool RunChunkedWalk<TiledHitAccumulator>(const WalkSetup&, Generator&, long long, const WalkOptions&,
                                                   const WalkControl&, TiledHitAccumulator&,
                                                   std::vector<ChunkRecord>&, WalkStats&, const WalkSharing&);

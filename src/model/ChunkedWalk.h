@@ -70,7 +70,12 @@ struct WalkOptions {
     // How the counts are kept (RandomWalk.h): tiled for pictures far larger
     // than the caches, directly otherwise, or as chosen here. The counts
     // are the same either way; only the time and the memory differ.
+    // Frame colours of larger sets keep narrow sums where they fit and
+    // Automatic, full-width sums in place with Direct.
     enum class Counting { Automatic, Direct, Tiled } counting = Counting::Automatic;
+    // Narrow colour sums: a thread's sums of a pixel go into the total at
+    // this many points, 1 .. 256 (NarrowColourAccumulator.h).
+    std::uint32_t colourSpill = 256;
 };
 
 // Lets another thread stop a walk and follow it. Both may be null.

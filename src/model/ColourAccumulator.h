@@ -9,7 +9,10 @@
 //   counts, but a map's points fall in its own part of the picture, so the
 //   cache lines a walk touches are about the grey walk's. The planes fold and saturate as the grey counts do
 //   (MapPlaneAccumulator is a HitAccumulator over all planes).
-// - Larger sets: the colour sums below.
+// - Larger sets: the colour sums below. Where memory allows, the walk keeps
+//   each thread's sums narrow and adds them into this form's total as it
+//   goes (NarrowColourAccumulator.h); ColourAccumulator itself, full-width
+//   sums in every thread, serves pictures too large for that.
 //
 // A pixel holds four 64-bit words, count, red, green, blue (32 bytes, so
 // one point touches one cache line); a map's colour is four words, 1 and its

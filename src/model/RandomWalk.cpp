@@ -86,6 +86,7 @@ void RandomWalk::SetLook(const WalkLook& look)
     tiledPlaneAccumulator_ = TiledPlaneAccumulator{};
     planeAccumulator_ = MapPlaneAccumulator{};
     colourAccumulator_ = ColourAccumulator{};
+    narrowColourAccumulator_ = NarrowColourAccumulator{};
     nmaps_ = 0;
     const std::size_t sub = static_cast<std::size_t>(WalkResolution());
     // Frame colours allocate at the walk, when the number of maps is known.
@@ -130,6 +131,14 @@ long long RandomWalk::Run(Model& model, Generator& gen, long long npoints, const
         const std::uint64_t room = kWalkMemoryBound - std::min(kWalkMemoryBound, 4 * counts);
         options.threads = static_cast<int>(std::clamp<std::uint64_t>(room / (4 * counts), 1, static_cast<std::uint64_t>(wanted)));
     }
+    const bool narrowSums = options.counting != WalkOptions::Counting::Direct &&
+                            WalkColourSumsNarrow(resolution_, look_, nmaps);
+    if (look_.colour == WalkColour::Frames && nmaps > kMaxPlaneMaps && !narrowSums) {
+        // Full-width sums, a thread's 32 bytes a sub-pixel the only memory.
+        const std::uint64_t perThread = 32 * (static_cast<std::uint64_t>(setup.res) * setup.res + 1);
+        options.threads = static_cast<int>(
+            std::clamp<std::uint64_t>(kWalkMemoryBound / perThread, 1, static_cast<std::uint64_t>(wanted)));
+    }
     WalkSharing shared;
     shared.peers = peers_;
     bool done = false;
@@ -151,6 +160,9 @@ long long RandomWalk::Run(Model& model, Generator& gen, long long npoints, const
         } else if (nmaps <= kMaxPlaneMaps) {
             planeAccumulator_.Attach(&mapCounts_, setup.res * setup.res + 1);
             done = RunChunkedWalk(setup, gen, n, options, control, planeAccumulator_, chunks_, stats_, shared);
+        } else if (narrowSums) {
+            narrowColourAccumulator_.Attach(&colourSums_, mapColours_.data(), nmaps, options.colourSpill);
+            done = RunChunkedWalk(setup, gen, n, options, control, narrowColourAccumulator_, chunks_, stats_, shared);
         } else {
             colourAccumulator_.Attach(&colourSums_, mapColours_.data());
             done = RunChunkedWalk(setup, gen, n, options, control, colourAccumulator_, chunks_, stats_, shared);
@@ -227,6 +239,7 @@ void RandomWalk::PrepareColourSums(int nmaps)
     if (nmaps <= kMaxPlaneMaps) {
         colourSums_ = {};
         colourAccumulator_ = ColourAccumulator{};
+        narrowColourAccumulator_ = NarrowColourAccumulator{};
         if (nmaps != nmaps_)
             mapCounts_ = {};
         mapCounts_.resize(pixels * static_cast<std::size_t>(std::max(nmaps, 1)));

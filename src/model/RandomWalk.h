@@ -34,6 +34,7 @@
 
 #include "ChunkedWalk.h"
 #include "ColourAccumulator.h"
+#include "NarrowColourAccumulator.h"
 #include "MapChooser.h"
 #include "Model.h"
 #include "TiledHitAccumulator.h"
@@ -131,6 +132,7 @@ private:
     std::vector<std::uint64_t> mapColours_; // kColourWords a map: 1, red, green, blue
     MapPlaneAccumulator planeAccumulator_;
     ColourAccumulator colourAccumulator_;
+    NarrowColourAccumulator narrowColourAccumulator_;
     std::vector<std::uint8_t> pix_;
     std::vector<double> probs_;
     std::vector<WalkMap> maps_;

@@ -1,6 +1,7 @@
 #include "WalkChainAvx512.h"
 
 #include "ColourAccumulator.h"
+#include "NarrowColourAccumulator.h"
 #include "TiledHitAccumulator.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -249,6 +250,12 @@ template void WalkLanes16Avx512<true, false, ColourSink>(const WalkSetup&, Chain
                                                          const long long*, ColourSink&);
 template void WalkLanes16Avx512<true, true, ColourSink>(const WalkSetup&, ChainState*, long long,
                                                         const long long*, ColourSink&);
+template void WalkLanes16Avx512<false, false, NarrowColourSink>(const WalkSetup&, ChainState*, long long,
+                                                                const long long*, NarrowColourSink&);
+template void WalkLanes16Avx512<true, false, NarrowColourSink>(const WalkSetup&, ChainState*, long long,
+                                                               const long long*, NarrowColourSink&);
+template void WalkLanes16Avx512<true, true, NarrowColourSink>(const WalkSetup&, ChainState*, long long,
+                                                              const long long*, NarrowColourSink&);
 template void WalkLanes16Avx512<false, false, MapPlaneCounter>(const WalkSetup&, ChainState*, long long,
                                                                const long long*, MapPlaneCounter&);
 template void WalkLanes16Avx512<true, false, MapPlaneCounter>(const WalkSetup&, ChainState*, long long,

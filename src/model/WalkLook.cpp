@@ -40,10 +40,15 @@ bool WalkCountsTiled(std::uint64_t counts)
     return counts > kTiledCountsFrom;
 }
 
+bool WalkColourSumsNarrow(int resolution, const WalkLook& look, int nmaps)
+{
+    return ColourSums(look, nmaps) && SubPixels(resolution, look) * (32 + 8) <= kWalkMemoryBound;
+}
+
 std::uint64_t WalkThreadBytes(int resolution, const WalkLook& look, int nmaps)
 {
     if (ColourSums(look, nmaps))
-        return SubPixels(resolution, look) * 32;
+        return SubPixels(resolution, look) * (WalkColourSumsNarrow(resolution, look, nmaps) ? 8 : 32);
     const std::uint64_t counts = WalkCounts(resolution, look, nmaps);
     if (!WalkCountsTiled(counts))
         return counts * 4;
@@ -54,6 +59,8 @@ std::uint64_t WalkThreadBytes(int resolution, const WalkLook& look, int nmaps)
 
 std::uint64_t WalkTotalBytes(int resolution, const WalkLook& look, int nmaps)
 {
+    if (WalkColourSumsNarrow(resolution, look, nmaps))
+        return SubPixels(resolution, look) * 32;
     return WalkCounts(resolution, look, nmaps) * 4;
 }
 

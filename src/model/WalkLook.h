@@ -22,8 +22,9 @@
 // each thread keeps counts of its own (4 bytes a count) or, where the counts
 // are tiled (more than kTiledCountsFrom of them, TiledCounts.h), its buckets
 // (about 1 byte a count). Frame colours of larger sets keep a count and
-// three colour sums, 32 bytes a sub-pixel and thread, the first thread's
-// being the total. A walk whose single thread does not fit kWalkMemoryBound
+// three colour sums: a total of 32 bytes a sub-pixel and 8 a thread, or,
+// where those do not fit, 32 bytes a sub-pixel and thread, the first
+// thread's being the total. A walk whose single thread does not fit kWalkMemoryBound
 // is refused by its callers (WalkFits); otherwise the walk runs on as many
 // threads as fit.
 #pragma once
@@ -70,6 +71,13 @@ constexpr std::uint64_t kTiledCountsFrom = std::uint64_t{1} << 24;
 // colour sums of larger sets.
 std::uint64_t WalkCounts(int resolution, const WalkLook& look, int nmaps);
 bool WalkCountsTiled(std::uint64_t counts);
+
+// Frame colours of larger sets: whether the walk keeps their sums narrow
+// (a total of 32 bytes a sub-pixel and 8 a thread beside it,
+// NarrowColourAccumulator.h), which it does wherever the total and one
+// thread fit the bound; else each thread keeps 32 bytes a sub-pixel and no
+// total (ColourAccumulator.h).
+bool WalkColourSumsNarrow(int resolution, const WalkLook& look, int nmaps);
 
 // Bytes of sums one thread keeps beside the total, and the total's bytes.
 std::uint64_t WalkThreadBytes(int resolution, const WalkLook& look, int nmaps);

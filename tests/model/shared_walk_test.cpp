@@ -172,6 +172,13 @@ WalkOptions Tiled(WalkOptions o)
     return o;
 }
 
+// The narrow colour sums spilled into the total every `spill` points a pixel.
+WalkOptions Spilled(WalkOptions o, std::uint32_t spill)
+{
+    o.colourSpill = spill;
+    return o;
+}
+
 WalkLook Look(WalkColour colour, int supersample)
 {
     WalkLook look;
@@ -209,6 +216,10 @@ std::vector<WalkCase> Cases()
         // Enough points that every tile's bucket fills many times.
         {"frame colours, the planes counted in tiles", DefaultSet, Look(WalkColour::Frames, 4), 600001,
          Tiled(Options(2, 4999, 200000))},
+        // Narrow sums spilled every other point a pixel while chunks are
+        // taken back from the total.
+        {"frame colours of 1000 maps, narrow sums spilled, chunks walked again", ThousandMaps,
+         Look(WalkColour::Frames, 1), 40009, Spilled(Options(2, 499, 10000, 2), 2)},
     };
 }
 
@@ -353,7 +364,8 @@ private:
 TEST(WalkJournal, AWalkTakenUpAgainCountsWhatTheUnbrokenWalkCounts)
 {
     // Several segments each, so that there is a position between them.
-    for (const WalkCase& c : {Cases()[1], Cases()[2], Cases()[3], Cases()[4], Cases()[7], Cases()[8], Cases()[10]}) {
+    for (const WalkCase& c :
+         {Cases()[1], Cases()[2], Cases()[3], Cases()[4], Cases()[7], Cases()[8], Cases()[10], Cases()[11]}) {
         const Outcome alone = Alone(c, 99);
         for (const auto& [before, after] : {std::pair{1, 1}, std::pair{1, 2}, std::pair{3, 1}, std::pair{2, 3}}) {
             SCOPED_TRACE(testing::Message() << c.name << ", saved by " << before << " processes, taken up by "

@@ -179,15 +179,26 @@ TEST(WalkLook, FrameColoursAreSummedExactlyInEveryLayout)
     vector.warmup = 2000;
     WalkOptions segments = vector;
     segments.segmentPoints = 5000;
+    // Larger sets: full-width sums in place, and narrow ones spilled into
+    // the total at every point or every third.
+    WalkOptions fullWidth = vector;
+    fullWidth.counting = WalkOptions::Counting::Direct;
+    WalkOptions spillEach = segments;
+    spillEach.colourSpill = 1;
+    WalkOptions spillThird = scalar;
+    spillThird.threads = 2;
+    spillThird.colourSpill = 3;
     for (Case& c : cases) {
         const std::vector<std::uint64_t> ref = ReferenceColourSums(*c.model, 99, c.points, 512);
         RandomWalk grey;
         Generator gg;
         gg.seed = 99;
         grey.Run(*c.model, gg, c.points);
-        for (const WalkOptions& options : {scalar, vector, segments, WalkOptions{}}) {
+        for (const WalkOptions& options : {scalar, vector, segments, WalkOptions{}, fullWidth, spillEach, spillThird}) {
             SCOPED_TRACE(testing::Message() << c.name << ", threads " << options.threads << ", chunk "
-                                            << options.chunkPoints << ", segment " << options.segmentPoints);
+                                            << options.chunkPoints << ", segment " << options.segmentPoints
+                                            << ", spill " << options.colourSpill << ", direct "
+                                            << (options.counting == WalkOptions::Counting::Direct));
             RandomWalk walk;
             walk.SetOptions(options);
             walk.SetLook(Look(WalkColour::Frames));
@@ -325,7 +336,8 @@ TEST(WalkLook, MemoryBound)
     const WalkLook colour4 = Look(WalkColour::Frames, WalkTone::Linear, 1.0, 4);
     // Frame colours at 4096 · 4 = 16384 a side: 3 maps keep 3 GiB of counts,
     // tiled, and a thread's buckets take about a byte a count beside
-    // them; 20 maps 8 GiB (colour sums, 32 bytes a sub-pixel, no total).
+    // them; 20 maps 8 GiB (colour sums, 32 bytes a sub-pixel and no total
+    // where a total and a thread's narrow sums do not fit).
     const std::uint64_t counts = 3 * (16384ull * 16384 + 1);
     EXPECT_EQ(WalkLeastBytes(4096, colour4, 3), 4 * counts + (counts + 65535) / 65536 * kBucketStride * 2);
     EXPECT_TRUE(WalkFits(4096, colour4, 3));
@@ -353,8 +365,17 @@ TEST(WalkLook, MemoryBound)
     EXPECT_TRUE(WalkFits(4096, Look(WalkColour::Grey, WalkTone::Linear, 1.0, 4), 1000));
     // Threads are fewer where their sums would not fit, never none.
     EXPECT_EQ(WalkThreadsThatFit(512, WalkLook{}, 3, 8), 8);
-    EXPECT_EQ(WalkThreadsThatFit(8192, Look(WalkColour::Frames), 20, 8), 1);
-    EXPECT_EQ(WalkThreadsThatFit(4096, Look(WalkColour::Frames), 20, 8), 7);
+    // 20 maps at 8192: a total of 2 GiB, 512 MiB a thread.
+    EXPECT_EQ(WalkThreadsThatFit(8192, Look(WalkColour::Frames), 20, 8), 3);
+    // 20 maps at 4096: a total of 512 MiB and 128 MiB a thread.
+    EXPECT_EQ(WalkThreadsThatFit(4096, Look(WalkColour::Frames), 20, 64), 27);
+    // Narrow colour sums while the total and one thread's 8 bytes a
+    // sub-pixel fit (10360^2 · 40 bytes), full-width ones beyond (10400^2).
+    EXPECT_TRUE(WalkColourSumsNarrow(2590, colour4, 20));
+    EXPECT_FALSE(WalkColourSumsNarrow(2600, colour4, 20));
+    EXPECT_EQ(WalkLeastBytes(2600, colour4, 20), 32 * (10400ull * 10400 + 1));
+    EXPECT_FALSE(WalkColourSumsNarrow(512, WalkLook{}, 20));
+    EXPECT_FALSE(WalkColourSumsNarrow(512, Look(WalkColour::Frames), 16));
     EXPECT_EQ(WalkThreadsThatFit(4096, Look(WalkColour::Frames), 4, 8), 8);
     // 16384 in grey: 1 GiB of counts, a quarter of that a thread's buckets.
     EXPECT_EQ(WalkThreadsThatFit(16384, WalkLook{}, 3, 8), 8);
