@@ -7,8 +7,8 @@
 // WalkView (the random walk's redraw and worker).
 //
 // How the class is organised (one file per concern):
-//   Form1.cpp           building the window: the controls of the run group,
-//                       each page, the menu; FormCreate; the binding helpers.
+//   Form1.cpp           building the window: the controls (MainWindowControls,
+//                       held as `ui`), the controllers in order; FormCreate.
 //   Form1Redraw.cpp     the redraw cycle: GLPanel1GLInit, the dispatcher
 //                       GLPanel1Redraw, RedrawSequence, UpdateFrameRate, the
 //                       forwarders of the timer, "Step", "Animate", the menus,
@@ -56,6 +56,7 @@
 #include "app/Dialogs.h"
 #include "app/ErrorGuard.h"
 #include "app/FrameRate.h"
+#include "app/MainWindowControls.h"
 #include "document/SetupDocument.h"
 #include "edit/UndoStep.h"
 #include "io/Setup.h"
@@ -271,7 +272,6 @@ public:
     // restarted from white, and one redraw. Returns why a size is refused,
     // with nothing changed. REQUIRES: the context exists.
     QString ApplyPictureSize(int size);
-    ViewSizeChoice* viewSize = nullptr;
     // The picture at the size "View size" asks for, before anything is
     // drawn in it (the first step of the panel's GL init).
     void FirstPictureSize();
@@ -294,8 +294,6 @@ public:
 
     // ---- Undo history, unsaved work, frame numbers (Form1History.cpp) -----------
     TUndoHistory* history = nullptr;
-    // The "Edit" menu, made on first use; Undo and Redo come first in it.
-    QMenu* EditMenu();
     // Asks "Save changes to NAME?" when the set differs from the one last
     // opened or saved. True when the caller may go on (saved, discarded, or
     // nothing to save); false after Cancel or a save that failed or was
@@ -312,8 +310,6 @@ public:
     // ---- The timeline (Form1Timeline.cpp) --------------------------------------------
     // The "Timeline" dock (TimelinePanel) and its commands (TimelineCommands):
     // keys of whole set-ups, the moment shown, playback, the animation file.
-    QDockWidget* TimelineDock = nullptr;
-    TimelinePanel* timelinePanel = nullptr;
     TimelineCommands* timeline = nullptr;
     // A moment of the timeline into the model and the controls (handlers
     // quiet), without a restart from white; `still`: when the animation
@@ -325,99 +321,11 @@ public:
     // Images page) fits the frames to the source picture (FitCommands.h).
     FitCommands* fitCommands = nullptr;
 
-    // ---- Controls, named as the program names them; tests find them by
-    // objectName, which is the same. ------------------------------------------
-    QFrame* Panel1 = nullptr;
-    TGLPanel* GLPanel1 = nullptr;
-    QTimer* Timer1 = nullptr;
+    // ---- Controls ----------------------------------------------------------------
+    // Every control, named as the program names them (MainWindowControls.h);
+    // tests find them by objectName, which is the same.
+    MainWindowControls ui;
     Tsplash* splash = nullptr;
-
-    // Menu "File".
-    QMenu* File1 = nullptr;
-    QAction* Newitem = nullptr;
-    QAction* openfileitem = nullptr;
-    QAction* Saveitem = nullptr;
-    QAction* Saveasitem = nullptr;
-    QAction* OpenAnimation1 = nullptr;   // "Open animation..."
-    QAction* SaveAnimationAs1 = nullptr; // "Save animation as..."
-    QAction* About1 = nullptr;
-    // Menu "View".
-    QMenu* View1 = nullptr;
-    QMenu* OpenRecent1 = nullptr;
-
-    // Menu "Edit" and the frame numbers panel.
-    QMenu* Edit1 = nullptr;
-    QAction* Undo1 = nullptr;
-    QAction* Redo1 = nullptr;
-    QDockWidget* FrameNumbersDock = nullptr;
-    TFrameNumbersPanel* frameNumbers = nullptr;
-
-    // The run group.
-    QGroupBox* TabControl1 = nullptr;
-    QPushButton* butrefill = nullptr;
-    QPushButton* Button4 = nullptr;
-    QLabel* labfps = nullptr;
-    QCheckBox* cbanimate = nullptr;
-    QCheckBox* cbCollage = nullptr;
-    QCheckBox* cbshframes = nullptr;
-    QCheckBox* cbRotate = nullptr;
-    QSpinBox* udvrotdt = nullptr;
-    QRadioButton* rbeqdens = nullptr;
-    QRadioButton* rbeqweight = nullptr;
-    QLineEdit* eddim = nullptr;
-    QPushButton* butbrReset = nullptr;
-    QSlider* tbdim = nullptr;
-    QPushButton* butdim = nullptr;
-    QPushButton* butbright = nullptr;
-    QComboBox* cbfractstyle = nullptr;  // hidden: set by the default set and set-up files
-    QPushButton* Clear = nullptr;       // hidden
-
-    QTabWidget* Pagecontrol1 = nullptr;
-    // Page "Edit".
-    TColorSwatch* frcol = nullptr;
-    QRadioButton* rbeditframes = nullptr;
-    QRadioButton* rbeditpoints = nullptr;
-    QPushButton* butcopy = nullptr;
-    QPushButton* butdel = nullptr;
-    QSpinBox* udvrot = nullptr;
-    QPushButton* Button6 = nullptr;
-    QPushButton* Button7 = nullptr;
-    // Page "Julia" (its tab is hidden).
-    QCheckBox* cbwarpmesh = nullptr;
-    QSpinBox* udmesh = nullptr;
-    // Page "Images".
-    QPushButton* Button2 = nullptr;
-    QPushButton* Button3 = nullptr;
-    QPushButton* Button5 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* butsave = nullptr;
-    QPushButton* Button9 = nullptr;
-    QSpinBox* ud_nframe = nullptr;
-    QComboBox* cbfps = nullptr; // frames a second of a saved video
-    QPushButton* butfit = nullptr; // "Fit frames...": the frames fitted to the source picture
-    // Page "View".
-    QPushButton* butzoomout = nullptr;
-    QPushButton* butzoomin = nullptr;
-    QPushButton* butsframe = nullptr;
-    QPushButton* butbframe = nullptr;
-    // Page "Back".
-    QPushButton* butSeed = nullptr;
-    QSpinBox* udrseed = nullptr;
-    TColorSwatch* seedcolrect = nullptr;
-    QPushButton* Button8 = nullptr;
-    TColorSwatch* seedcolrect2 = nullptr;
-    QCheckBox* cbkeepseed = nullptr;
-    // Page "Other".
-    QRadioButton* rbmetib = nullptr;
-    QRadioButton* rbmetrw = nullptr;
-    QSpinBox* udtotiter = nullptr;
-    QLabel* Label16 = nullptr;           // "* 100,000 points": follows the unit
-    QComboBox* cbtotunit = nullptr;      // the unit of "Total:"
-    QProgressBar* walkProgress = nullptr; // over the panel while a walk runs on the worker
-    QSpinBox* udnpixw = nullptr;
-    QLabel* labniter = nullptr;  // hidden
-    QLabel* labmx = nullptr;     // hidden
-    TWalkLookPanel* walkLook = nullptr; // the walk's colour, tone, gamma, supersampling
 
 signals:
     // A set-up file was opened or saved under `name`.
@@ -433,16 +341,8 @@ private:
 
     // ---- Building (Form1.cpp) ----------------------------------------------------
     void MakeFileCommands(); // before the menu: the .ifs commands ask through it
+    void MakeIfsMenu();
     void MakeSetupControls(); // before any handler is bound: the document hears each control first
-    void BuildWindow();
-    void BuildMenu();
-    QWidget* BuildRunGroup();
-    QWidget* BuildEditPage();
-    QWidget* BuildJuliaPage();
-    QWidget* BuildImagesPage();
-    QWidget* BuildViewPage();
-    QWidget* BuildBackPage();
-    QWidget* BuildOtherPage();
     void FormCreate();
 
     // ---- Binding handlers -----------------------------------------------------------

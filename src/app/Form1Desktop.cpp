@@ -24,13 +24,11 @@
 
 void TForm1::ConnectDesktopConventions()
 {
-    new TWindowMenus(*this, EditMenu());
+    new TWindowMenus(*this, ui.Edit1);
 
-    OpenRecent1 = new QMenu(QStringLiteral("Open Recent"), File1);
-    OpenRecent1->setObjectName(QStringLiteral("OpenRecent1"));
-    File1->insertMenu(Saveitem, OpenRecent1);
+    ui.BuildOpenRecentMenu();
     const auto report = [this](const QString& m) { ReportError(m); };
-    auto* recent = new TRecentFiles(OpenRecent1, dialogs_, this, [this, report](const QString& name) {
+    auto* recent = new TRecentFiles(ui.OpenRecent1, dialogs_, this, [this, report](const QString& name) {
         RunHandler([&] { return OpenSetupFile(name); }, report);
     });
     recent->setObjectName(QStringLiteral("RecentFiles"));
@@ -51,12 +49,12 @@ void TForm1::ConnectDesktopConventions()
 
     StatusSources sources;
     sources.window = this;
-    sources.panel = GLPanel1;
+    sources.panel = ui.GLPanel1;
     sources.model = &model;
-    sources.timer = Timer1;
-    sources.animate = cbanimate;
-    sources.imageMethod = rbmetib;
-    sources.frameRate = labfps;
+    sources.timer = ui.Timer1;
+    sources.animate = ui.cbanimate;
+    sources.imageMethod = ui.rbmetib;
+    sources.frameRate = ui.labfps;
     new TStatusReadout(sources);
 }
 
@@ -73,7 +71,7 @@ void TForm1::OpenWhenReady(const QString& name)
     const auto open = [this, name] {
         RunHandler([&] { return OpenNamedFile(name); }, [this](const QString& m) { ReportError(m); });
     };
-    if (GLPanel1->HasContext()) {
+    if (ui.GLPanel1->HasContext()) {
         open();
         return;
     }
@@ -84,7 +82,7 @@ void TForm1::OpenWhenReady(const QString& name)
 
 void TForm1::OpenPendingFile()
 {
-    if (pendingOpen_.isEmpty() || !GLPanel1->HasContext())
+    if (pendingOpen_.isEmpty() || !ui.GLPanel1->HasContext())
         return;
     QTimer::singleShot(0, this, [this, name = std::exchange(pendingOpen_, QString())] {
         RunHandler([&] { return OpenNamedFile(name); }, [this](const QString& m) { ReportError(m); });

@@ -43,31 +43,31 @@ int ShownSpeed(double vrot, const QSpinBox* box)
 void TForm1::ConnectEditingHandlers()
 {
     FrameEditTool::View view;
-    view.panel = GLPanel1;
+    view.panel = ui.GLPanel1;
     view.style = [this] { return document.controls().fractstyle; };
     view.redraw = [this](bool markChanged) { RedrawSequence(markChanged); };
     view.select = [this](int index) { SelectFrame(index); };
     view.stepEnded = [this] { UpdateTitle(); };
     frameEdit = std::make_unique<FrameEditTool>(document, std::move(view));
-    GLPanel1->OnMouseDown = Guarded([this](const PanelMouseEvent& e) { GLPanel1MouseDown(e); });
-    GLPanel1->OnMouseMove = Guarded([this](const PanelMouseEvent& e) { GLPanel1MouseMove(e); });
-    GLPanel1->OnMouseUp = Guarded([this](const PanelMouseEvent& e) { GLPanel1MouseUp(e); });
+    ui.GLPanel1->OnMouseDown = Guarded([this](const PanelMouseEvent& e) { GLPanel1MouseDown(e); });
+    ui.GLPanel1->OnMouseMove = Guarded([this](const PanelMouseEvent& e) { GLPanel1MouseMove(e); });
+    ui.GLPanel1->OnMouseUp = Guarded([this](const PanelMouseEvent& e) { GLPanel1MouseUp(e); });
 
-    Bind(frcol, &TColorSwatch::released, &TForm1::frcolMouseUp);
+    Bind(ui.frcol, &TColorSwatch::released, &TForm1::frcolMouseUp);
     // The two radios toggle together; one of them is enough to see every
     // change of mode exactly once.
-    Bind(rbeditframes, &QRadioButton::toggled, &TForm1::rbeditframesClick);
-    Bind(butcopy, &QPushButton::clicked, &TForm1::butcopyClick);
-    Bind(butdel, &QPushButton::clicked, &TForm1::butdelClick);
-    Bind(Button6, &QPushButton::clicked, &TForm1::Button6Click);
-    Bind(Button7, &QPushButton::clicked, &TForm1::Button7Click);
-    Bind(butzoomin, &QPushButton::clicked, &TForm1::butzoominClick);
-    Bind(butzoomout, &QPushButton::clicked, &TForm1::butzoominClick);
-    Bind(butbframe, &QPushButton::clicked, &TForm1::butbframeClick);
-    Bind(butsframe, &QPushButton::clicked, &TForm1::butbframeClick);
-    Bind(cbRotate, &QCheckBox::toggled, &TForm1::cbRotateClick);
-    Bind(udvrotdt, &QSpinBox::valueChanged, &TForm1::udvrotdtChanging);
-    Bind(udvrot, &QSpinBox::valueChanged, &TForm1::udvrotChangingEx);
+    Bind(ui.rbeditframes, &QRadioButton::toggled, &TForm1::rbeditframesClick);
+    Bind(ui.butcopy, &QPushButton::clicked, &TForm1::butcopyClick);
+    Bind(ui.butdel, &QPushButton::clicked, &TForm1::butdelClick);
+    Bind(ui.Button6, &QPushButton::clicked, &TForm1::Button6Click);
+    Bind(ui.Button7, &QPushButton::clicked, &TForm1::Button7Click);
+    Bind(ui.butzoomin, &QPushButton::clicked, &TForm1::butzoominClick);
+    Bind(ui.butzoomout, &QPushButton::clicked, &TForm1::butzoominClick);
+    Bind(ui.butbframe, &QPushButton::clicked, &TForm1::butbframeClick);
+    Bind(ui.butsframe, &QPushButton::clicked, &TForm1::butbframeClick);
+    Bind(ui.cbRotate, &QCheckBox::toggled, &TForm1::cbRotateClick);
+    Bind(ui.udvrotdt, &QSpinBox::valueChanged, &TForm1::udvrotdtChanging);
+    Bind(ui.udvrot, &QSpinBox::valueChanged, &TForm1::udvrotChangingEx);
 }
 
 // ---- Mouse ----------------------------------------------------------------------
@@ -95,12 +95,12 @@ void TForm1::SelectFrame(int index)
     if (index < 0 || index >= model.nframes)
         return;
     const TFrame& frame = model.frames[index];
-    frcol->setColor(ColorValueToQColor(RGBToColor(frame.col)));
+    ui.frcol->setColor(ColorValueToQColor(RGBToColor(frame.col)));
     // Only the user's own change of "Vrot:" is a new speed: showing the
     // rounded speed must not store it back into a frame whose speed has a
     // fraction (the default set's speeds all have one).
-    const QSignalBlocker quiet(udvrot);
-    udvrot->setValue(ShownSpeed(frame.vrot, udvrot));
+    const QSignalBlocker quiet(ui.udvrot);
+    ui.udvrot->setValue(ShownSpeed(frame.vrot, ui.udvrot));
 }
 
 void TForm1::frcolMouseUp()
@@ -120,7 +120,7 @@ void TForm1::frcolMouseUp()
 
 void TForm1::rbeditframesClick()
 {
-    model.editframes = rbeditframes->isChecked();
+    model.editframes = ui.rbeditframes->isChecked();
     MarkChanged(model);
     // The corner marks of point mode appear or disappear at once. A click
     // asked for it: a step's three redraws, as Step makes them, not a timer
@@ -162,13 +162,13 @@ void TForm1::Button7Click()
 
 void TForm1::butzoominClick(QObject* sender)
 {
-    ZoomView(model, sender == butzoomin);
+    ZoomView(model, sender == ui.butzoomin);
     RedrawSequence(true);
 }
 
 void TForm1::butbframeClick(QObject* sender)
 {
-    ResizeFrames(model, sender == butbframe);
+    ResizeFrames(model, sender == ui.butbframe);
     RedrawSequence(true);
 }
 
@@ -178,18 +178,18 @@ void TForm1::butbframeClick(QObject* sender)
 
 void TForm1::cbRotateClick()
 {
-    cbanimate->setChecked(true); // its own handler starts the timer
-    model.rotanim = cbRotate->isChecked();
+    ui.cbanimate->setChecked(true); // its own handler starts the timer
+    model.rotanim = ui.cbRotate->isChecked();
 }
 
 void TForm1::udvrotdtChanging()
 {
-    model.vrotdt = udvrotdt->value() / 10.0;
+    model.vrotdt = ui.udvrotdt->value() / 10.0;
 }
 
 void TForm1::udvrotChangingEx()
 {
     const int sel = model.selframe;
     if (sel >= 0 && sel < model.nframes)
-        model.frames[sel].vrot = udvrot->value();
+        model.frames[sel].vrot = ui.udvrot->value();
 }

@@ -16,7 +16,7 @@ void TForm1::ConnectFitHandlers()
 {
     FitWindow window;
     window.widget = this;
-    window.timer = Timer1;
+    window.timer = ui.Timer1;
     window.sourcePicture = [this](QString* error) -> std::optional<SourcePicture> {
         // The target is what the collage shows: the loaded picture, read
         // again from its file, or the built-in disc.
@@ -32,7 +32,7 @@ void TForm1::ConnectFitHandlers()
         // The fitted set comes with its brightness: the box and the track
         // bar show it, so that nothing writes their old value back.
         setupView->ShowDocument();
-        frameNumbers->RequestRefresh();
+        ui.frameNumbers->RequestRefresh();
         DrawStillPicture();
     };
     window.record = [this](const QString& text, const std::function<void()>& change) {
@@ -45,9 +45,9 @@ void TForm1::ConnectFitHandlers()
     const auto fit = [this] {
         RunHandler([this] { return fitCommands->Fit(); }, [this](const QString& m) { ReportError(m); });
     };
-    connect(butfit, &QPushButton::clicked, this, fit);
+    connect(ui.butfit, &QPushButton::clicked, this, fit);
     QAction* action = new QAction(tr("Fit frames to picture..."), this);
     action->setObjectName(QStringLiteral("FitFrames1"));
     connect(action, &QAction::triggered, this, fit);
-    EditMenu()->addAction(action);
+    ui.Edit1->addAction(action);
 }

@@ -16,9 +16,9 @@ void TForm1::ConnectIterationHandlers()
     // The collage shows the source picture; without one the built-in disc
     // is made the first time it is needed.
     renderer_.ensureSourcePicture = [this] { sourcePictures->EnsureSourcePicture(); };
-    Bind(butrefill, &QPushButton::clicked, &TForm1::butrefillClick);
-    Bind(butSeed, &QPushButton::clicked, &TForm1::butrefillClick);
-    Bind(Clear, &QPushButton::clicked, &TForm1::butrefillClick);
+    Bind(ui.butrefill, &QPushButton::clicked, &TForm1::butrefillClick);
+    Bind(ui.butSeed, &QPushButton::clicked, &TForm1::butrefillClick);
+    Bind(ui.Clear, &QPushButton::clicked, &TForm1::butrefillClick);
 
     ConnectDisplayHandlers();
 }
@@ -34,16 +34,16 @@ void TForm1::GLPanel1RedrawIFS()
 
 void TForm1::butrefillClick(QObject* sender)
 {
-    if (!GLPanel1->HasContext())
+    if (!ui.GLPanel1->HasContext())
         return;
     RefillKind kind = RefillKind::Refill;
-    if (sender == butSeed)
+    if (sender == ui.butSeed)
         kind = RefillKind::SeedCircle;
-    else if (sender == Clear)
+    else if (sender == ui.Clear)
         kind = RefillKind::Clear;
     // One picture buffer, not a front and a back buffer: drawing once leaves
     // the new picture in the buffer that is shown and in the texture.
-    GLPanel1->MakeCurrent();
+    ui.GLPanel1->MakeCurrent();
     const RenderSettings settings = CurrentRenderSettings();
     RefillPicture(kind, model, settings);
     // The outlines over the new picture, as every redraw draws them after
@@ -51,5 +51,5 @@ void TForm1::butrefillClick(QObject* sender)
     // step iterates from it, not from the outlines.
     if (model.showframes)
         DrawFrameOutlines(model, settings.PixelScale());
-    GLPanel1->Swap();
+    ui.GLPanel1->Swap();
 }

@@ -33,41 +33,41 @@ void TForm1::ConnectRedrawHandlers()
     };
     // The panel's one init hook and one release hook, each calling the
     // window's parts in this order.
-    GLPanel1->OnGLInit = [this, later] {
+    ui.GLPanel1->OnGLInit = [this, later] {
         FirstPictureSize(); // the picture at the chosen size before anything is drawn in it
         RunHandler([this] { GLPanel1GLInit(); }, later); // GL state, then the default set
         OpenPendingFile(); // a file named on the command line comes after the default set
     };
-    GLPanel1->OnGLRelease = [this] { GLPanel1GLRelease(); };
-    GLPanel1->OnGLError = later;
+    ui.GLPanel1->OnGLRelease = [this] { GLPanel1GLRelease(); };
+    ui.GLPanel1->OnGLError = later;
     // The panel fires OnRedraw only inside Redraw(), which runs inside a
     // bound handler: a renderer's error ends that handler and is reported there.
-    GLPanel1->OnRedraw = [this] { GLPanel1Redraw(); };
+    ui.GLPanel1->OnRedraw = [this] { GLPanel1Redraw(); };
 
     AnimationLoop::Parts loop;
-    loop.animate = cbanimate;
-    loop.collage = cbCollage;
+    loop.animate = ui.cbanimate;
+    loop.collage = ui.cbCollage;
     loop.redraw = [this] { RedrawSequence(false); };
     loop.nowNs = [this] { return clock_.nsecsElapsed(); };
     loop.restartWalk = [this] { walkView->Runner().Cancel(); };
     loop.runTick = [this](const std::function<void()>& tick) {
         RunHandler(tick, [this](const QString& m) {
-            cbanimate->setChecked(false);
+            ui.cbanimate->setChecked(false);
             ReportError(m);
         });
     };
     animation->Connect(std::move(loop));
-    Bind(Button4, &QPushButton::clicked, &TForm1::Button4Click);
-    Bind(cbanimate, &QCheckBox::toggled, &TForm1::cbanimateClick);
-    Bind(File1, &QMenu::aboutToShow, &TForm1::File1Click);
-    Bind(File1, &QMenu::aboutToHide, &TForm1::ResumeAnimation);
-    Bind(About1, &QAction::triggered, &TForm1::About1Click);
-    connect(splash, &Tsplash::dismissed, this, [this] { cbanimate->setChecked(true); });
+    Bind(ui.Button4, &QPushButton::clicked, &TForm1::Button4Click);
+    Bind(ui.cbanimate, &QCheckBox::toggled, &TForm1::cbanimateClick);
+    Bind(ui.File1, &QMenu::aboutToShow, &TForm1::File1Click);
+    Bind(ui.File1, &QMenu::aboutToHide, &TForm1::ResumeAnimation);
+    Bind(ui.About1, &QAction::triggered, &TForm1::About1Click);
+    connect(splash, &Tsplash::dismissed, this, [this] { ui.cbanimate->setChecked(true); });
 }
 
 void TForm1::GLPanel1GLInit()
 {
-    GLInitState(generator, GLPanel1->PictureSize());
+    GLInitState(generator, ui.GLPanel1->PictureSize());
     document.StartUp(generator); // the default set, as ifs-render starts too
     setupView->StartUp();        // the controls' start values, the default set's style
     history->SetClean(); // the start set and settings are what a new document is clean at
@@ -89,8 +89,8 @@ void TForm1::RedrawSequence(bool markChanged)
 {
     if (markChanged)
         MarkChanged(model);
-    GLPanel1->Redraw(); // MakeCurrent, OnRedraw (GLPanel1Redraw), Swap
-    frameNumbers->RequestRefresh();
+    ui.GLPanel1->Redraw(); // MakeCurrent, OnRedraw (GLPanel1Redraw), Swap
+    ui.frameNumbers->RequestRefresh();
     history->SyncWindow();
 }
 
@@ -108,19 +108,19 @@ void TForm1::DrawStillPicture()
     if (animation->Running())
         return; // the animation draws it
     // The walk draws its whole picture in one redraw.
-    butrefillClick(butrefill);
-    const int redraws = rbmetib->isChecked() ? kStillRedraws : 1;
+    butrefillClick(ui.butrefill);
+    const int redraws = ui.rbmetib->isChecked() ? kStillRedraws : 1;
     for (int i = 0; i < redraws; ++i)
         RedrawSequence(false);
 }
 
 void TForm1::GLPanel1Redraw()
 {
-    if (rbmetib->isChecked()) {
+    if (ui.rbmetib->isChecked()) {
         // Only the linear style has an image-based picture; the others leave the panel undrawn.
         if (ImageBasedDraws(document.controls().fractstyle))
             GLPanel1RedrawIFS();
-    } else if (rbmetrw->isChecked()) {
+    } else if (ui.rbmetrw->isChecked()) {
         GLPanel1RedrawWalk();
     }
 }
@@ -128,18 +128,18 @@ void TForm1::GLPanel1Redraw()
 RenderSettings TForm1::CurrentRenderSettings() const
 {
     RenderSettings settings;
-    settings.seedSize = udrseed->value();
+    settings.seedSize = ui.udrseed->value();
     settings.showCondensation = document.controls().keepseed;
-    settings.collage = cbCollage->isChecked();
+    settings.collage = ui.cbCollage->isChecked();
     settings.style = document.controls().fractstyle;
-    settings.size = GLPanel1->PictureSize();
+    settings.size = ui.GLPanel1->PictureSize();
     return settings;
 }
 
 void TForm1::UpdateFrameRate()
 {
     if (const auto rate = fps_.Count(clock_.nsecsElapsed()))
-        labfps->setText(FpsText(*rate));
+        ui.labfps->setText(FpsText(*rate));
 }
 
 void TForm1::Timer1Timer()
@@ -169,7 +169,7 @@ void TForm1::ResumeAnimation()
 
 void TForm1::About1Click()
 {
-    cbanimate->setChecked(false);
+    ui.cbanimate->setChecked(false);
     ShowSplash();
 }
 

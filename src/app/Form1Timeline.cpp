@@ -20,22 +20,16 @@
 
 void TForm1::ConnectTimelineHandlers()
 {
-    timelinePanel = new TimelinePanel;
-    timelinePanel->setObjectName(QStringLiteral("timelinePanel"));
-    TimelineDock = new QDockWidget(tr("Timeline"), this);
-    TimelineDock->setObjectName(QStringLiteral("TimelineDock"));
-    TimelineDock->setWidget(timelinePanel);
-    addDockWidget(Qt::BottomDockWidgetArea, TimelineDock);
-    TimelineDock->hide(); // the window opens as it always did; "View" shows the timeline
-    connect(TimelineDock, &QDockWidget::topLevelChanged, TimelineDock, [this](bool floating) {
+    ui.BuildTimelineDock(*this);
+    connect(ui.TimelineDock, &QDockWidget::topLevelChanged, ui.TimelineDock, [this](bool floating) {
         if (floating)
-            QTimer::singleShot(0, TimelineDock, [this] { KeepOnScreen(TimelineDock); });
+            QTimer::singleShot(0, ui.TimelineDock, [this] { KeepOnScreen(ui.TimelineDock); });
     });
 
     TimelineWindow window;
     window.widget = this;
     window.dialogs = &dialogs_;
-    window.timer = Timer1;
+    window.timer = ui.Timer1;
     window.showMoment = [this](const Setup& setup, bool still) { ShowTimelineMoment(setup, still); };
     window.redraw = [this] { RedrawSequence(false); };
     window.holdAnimation = [this](bool held) { animation->SetHeldForPlayback(held); };
@@ -44,28 +38,17 @@ void TForm1::ConnectTimelineHandlers()
         UpdateTitle();
     };
     window.reportError = [this](const QString& message) { ReportError(message); };
-    timeline = new TimelineCommands(document, *timelinePanel, std::move(window));
+    timeline = new TimelineCommands(document, *ui.timelinePanel, std::move(window));
 
-    OpenAnimation1 = new QAction(tr("Open animation..."), File1);
-    OpenAnimation1->setObjectName(QStringLiteral("OpenAnimation1"));
-    SaveAnimationAs1 = new QAction(tr("Save animation as..."), File1);
-    SaveAnimationAs1->setObjectName(QStringLiteral("SaveAnimationAs1"));
-    File1->insertAction(About1, OpenAnimation1);
-    File1->insertAction(About1, SaveAnimationAs1);
-    File1->insertSeparator(About1);
-    connect(OpenAnimation1, &QAction::triggered, this, [this] {
+    ui.BuildAnimationFileItems();
+    connect(ui.OpenAnimation1, &QAction::triggered, this, [this] {
         RunHandler([this] { return timeline->OpenAnimation(); }, [this](const QString& m) { ReportError(m); });
-        TimelineDock->show();
+        ui.TimelineDock->show();
     });
-    connect(SaveAnimationAs1, &QAction::triggered, this, [this] {
+    connect(ui.SaveAnimationAs1, &QAction::triggered, this, [this] {
         RunHandler([this] { return timeline->SaveAnimationAs(); }, [this](const QString& m) { ReportError(m); });
     });
 
-    QAction* show = TimelineDock->toggleViewAction();
-    show->setObjectName(QStringLiteral("Timeline1"));
-    show->setText(tr("Timeline"));
-    show->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    View1->addAction(show);
 }
 
 void TForm1::ShowTimelineMoment(const Setup& s, bool still)
@@ -81,7 +64,7 @@ void TForm1::ShowTimelineMoment(const Setup& s, bool still)
     document.controls().animate = preview.animate;
     document.controls().rotate = preview.rotate;
     setupView->ShowDocument();
-    frameNumbers->RequestRefresh();
+    ui.frameNumbers->RequestRefresh();
     if (still)
         DrawStillPicture();
 }

@@ -65,23 +65,23 @@ TWindowMenus::TWindowMenus(TForm1& form, QMenu* edit) : QObject(&form), form_(fo
 
 void TWindowMenus::AddFileEntries()
 {
-    form_.Newitem->setShortcuts(QKeySequence::New);
-    form_.openfileitem->setShortcuts(QKeySequence::Open);
-    form_.Saveitem->setShortcuts(QKeySequence::Save);
+    form_.ui.Newitem->setShortcuts(QKeySequence::New);
+    form_.ui.openfileitem->setShortcuts(QKeySequence::Open);
+    form_.ui.Saveitem->setShortcuts(QKeySequence::Save);
     // Some desktops have no Save As key of their own: Ctrl+Shift+S then.
     QList<QKeySequence> saveAs = QKeySequence::keyBindings(QKeySequence::SaveAs);
     if (saveAs.isEmpty())
         saveAs << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
-    form_.Saveasitem->setShortcuts(saveAs);
-    form_.About1->setShortcuts(QKeySequence::HelpContents);
+    form_.ui.Saveasitem->setShortcuts(saveAs);
+    form_.ui.About1->setShortcuts(QKeySequence::HelpContents);
     // Beside the set-up commands, before "About...".
-    QMenu* file = form_.File1;
+    QMenu* file = form_.ui.File1;
     QAction* saveImage = new QAction(QStringLiteral("Save image..."), file);
     saveImage->setObjectName(QStringLiteral("SaveImageitem"));
     saveImage->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    connect(saveImage, &QAction::triggered, form_.butsave, [this] { form_.butsave->click(); });
-    file->insertAction(form_.About1, saveImage);
-    file->insertSeparator(form_.About1);
+    connect(saveImage, &QAction::triggered, form_.ui.butsave, [this] { form_.ui.butsave->click(); });
+    file->insertAction(form_.ui.About1, saveImage);
+    file->insertSeparator(form_.ui.About1);
     file->addSeparator();
     QAction* quit = NewEntry(file, "Quititem", QStringLiteral("Quit"), QKeySequence::keyBindings(QKeySequence::Quit));
     quit->setMenuRole(QAction::QuitRole);
@@ -95,47 +95,47 @@ void TWindowMenus::AddEditEntries(QMenu* edit)
     connect(edit, &QMenu::aboutToHide, &form_, &TForm1::ResumeAnimation);
     if (!edit->isEmpty() && !edit->actions().constLast()->isSeparator())
         edit->addSeparator();
-    Command(edit, "Additem", QStringLiteral("Add frame"), form_.butcopy, {QKeySequence(Qt::CTRL | Qt::Key_D)});
-    Command(edit, "Deleteitem", QStringLiteral("Delete frame"), form_.butdel, {QKeySequence(Qt::Key_Delete)});
+    Command(edit, "Additem", QStringLiteral("Add frame"), form_.ui.butcopy, {QKeySequence(Qt::CTRL | Qt::Key_D)});
+    Command(edit, "Deleteitem", QStringLiteral("Delete frame"), form_.ui.butdel, {QKeySequence(Qt::Key_Delete)});
     edit->addSeparator();
-    Command(edit, "Changebaseitem", QStringLiteral("Change base"), form_.Button6, {QKeySequence(Qt::CTRL | Qt::Key_B)});
-    Command(edit, "Changebackitem", QStringLiteral("Change back"), form_.Button7,
+    Command(edit, "Changebaseitem", QStringLiteral("Change base"), form_.ui.Button6, {QKeySequence(Qt::CTRL | Qt::Key_B)});
+    Command(edit, "Changebackitem", QStringLiteral("Change back"), form_.ui.Button7,
             {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B)});
 }
 
 void TWindowMenus::AddViewMenu()
 {
     // After what the window put there ("View size").
-    view_ = form_.View1;
+    view_ = form_.ui.View1;
     if (!view_->isEmpty())
         view_->addSeparator();
     // A menu open holds the animation as the "File" menu does.
     connect(view_, &QMenu::aboutToShow, &form_, &TForm1::File1Click);
     connect(view_, &QMenu::aboutToHide, &form_, &TForm1::ResumeAnimation);
 
-    Toggle(view_, "Animateitem", QStringLiteral("Animate"), form_.cbanimate, {QKeySequence(Qt::Key_Space)});
-    Command(view_, "Stepitem", QStringLiteral("Step"), form_.Button4, {QKeySequence(Qt::Key_Period)});
-    Command(view_, "Refillitem", QStringLiteral("Refill"), form_.butrefill, {QKeySequence(Qt::CTRL | Qt::Key_R)});
+    Toggle(view_, "Animateitem", QStringLiteral("Animate"), form_.ui.cbanimate, {QKeySequence(Qt::Key_Space)});
+    Command(view_, "Stepitem", QStringLiteral("Step"), form_.ui.Button4, {QKeySequence(Qt::Key_Period)});
+    Command(view_, "Refillitem", QStringLiteral("Refill"), form_.ui.butrefill, {QKeySequence(Qt::CTRL | Qt::Key_R)});
     view_->addSeparator();
-    Command(view_, "Zoominitem", QStringLiteral("Zoom in"), form_.butzoomin,
+    Command(view_, "Zoominitem", QStringLiteral("Zoom in"), form_.ui.butzoomin,
             {QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    Command(view_, "Zoomoutitem", QStringLiteral("Zoom out"), form_.butzoomout,
+    Command(view_, "Zoomoutitem", QStringLiteral("Zoom out"), form_.ui.butzoomout,
             {QKeySequence(QKeySequence::ZoomOut)});
-    Command(view_, "Largeframesitem", QStringLiteral("Larger frames (L)"), form_.butbframe,
+    Command(view_, "Largeframesitem", QStringLiteral("Larger frames (L)"), form_.ui.butbframe,
             {QKeySequence(Qt::CTRL | Qt::Key_BracketRight)});
-    Command(view_, "Smallframesitem", QStringLiteral("Smaller frames (S)"), form_.butsframe,
+    Command(view_, "Smallframesitem", QStringLiteral("Smaller frames (S)"), form_.ui.butsframe,
             {QKeySequence(Qt::CTRL | Qt::Key_BracketLeft)});
     view_->addSeparator();
-    Toggle(view_, "Showframesitem", QStringLiteral("Show frames"), form_.cbshframes,
+    Toggle(view_, "Showframesitem", QStringLiteral("Show frames"), form_.ui.cbshframes,
            {QKeySequence(Qt::CTRL | Qt::Key_F)});
-    Toggle(view_, "Showcondensationitem", QStringLiteral("Show condensation set"), form_.cbkeepseed,
+    Toggle(view_, "Showcondensationitem", QStringLiteral("Show condensation set"), form_.ui.cbkeepseed,
            {QKeySequence(Qt::CTRL | Qt::Key_K)});
     view_->addSeparator();
 
     auto* methods = new QActionGroup(view_);
-    methods->addAction(Toggle(view_, "Imagebaseditem", QStringLiteral("Image based"), form_.rbmetib,
+    methods->addAction(Toggle(view_, "Imagebaseditem", QStringLiteral("Image based"), form_.ui.rbmetib,
                               {QKeySequence(Qt::CTRL | Qt::Key_1)}));
-    methods->addAction(Toggle(view_, "Randomwalkitem", QStringLiteral("Random walk"), form_.rbmetrw,
+    methods->addAction(Toggle(view_, "Randomwalkitem", QStringLiteral("Random walk"), form_.ui.rbmetrw,
                               {QKeySequence(Qt::CTRL | Qt::Key_2)}));
     view_->addSeparator();
 
@@ -143,7 +143,7 @@ void TWindowMenus::AddViewMenu()
     // no entry is ticked while the list selects none.
     auto* styles = new QActionGroup(view_);
     styles->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    QComboBox* list = form_.cbfractstyle;
+    QComboBox* list = form_.ui.cbfractstyle;
     for (int i = 0; i < list->count(); ++i) {
         const QByteArray name = "Styleitem" + QByteArray::number(i);
         QAction* style = NewEntry(view_, name.constData(), list->itemText(i),
@@ -163,10 +163,10 @@ void TWindowMenus::AddViewMenu()
 void TWindowMenus::AddRunKeys()
 {
     // Return refills only where it means nothing else: on the panel.
-    form_.GLPanel1->setFocusPolicy(Qt::StrongFocus);
+    form_.ui.GLPanel1->setFocusPolicy(Qt::StrongFocus);
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* refill = new QShortcut(QKeySequence(key), form_.GLPanel1, nullptr, nullptr, Qt::WidgetShortcut);
-        connect(refill, &QShortcut::activated, form_.butrefill, [this] { form_.butrefill->click(); });
+        auto* refill = new QShortcut(QKeySequence(key), form_.ui.GLPanel1, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(refill, &QShortcut::activated, form_.ui.butrefill, [this] { form_.ui.butrefill->click(); });
     }
 }
 
