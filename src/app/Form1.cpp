@@ -4,12 +4,15 @@
 #include "app/BrightnessEditor.h"
 #include "app/ColorSwatch.h"
 #include "app/FrameEditTool.h"
+#include "app/FrameNumbersPanel.h"
 #include "app/IfsMenu.h"
+#include "app/PanelRedraw.h"
 #include "app/SetupControlsView.h"
 #include "app/SourcePictureCommands.h"
 #include "app/Splash.h"
 #include "app/StatusReadout.h"
 #include "app/WalkView.h"
+#include "document/UndoHistory.h"
 #include "model/ColorValue.h"
 
 #include <QDockWidget>
@@ -18,14 +21,13 @@ TForm1::TForm1(Dialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("IFS"));
-    clock_.start();
-    fps_.Restart(clock_.nsecsElapsed());
 
     animation = new AnimationLoop(this);
     ui.Timer1 = animation->Timer();
     MakeFileCommands();
 
     ui.Build(*this);
+    MakePanelRedraw();
     MakeIfsMenu();
     MakeSetupControls();
     ConnectHistoryHandlers(); // before any handler is bound: they record through it
@@ -77,6 +79,19 @@ void TForm1::FormCreate()
     model.seedcol[1] = {0.1171875, 0.0, 0.0};
     ui.seedcolrect->setColor(SwatchColor(model.seedcol[0]));
     ui.seedcolrect2->setColor(SwatchColor(model.seedcol[1]));
+}
+
+void TForm1::MakePanelRedraw()
+{
+    PanelRedraw::Widgets widgets{ui.GLPanel1, ui.rbmetib, ui.rbmetrw, ui.udrseed, ui.cbCollage, ui.labfps};
+    PanelRedraw::Window window;
+    window.drawWalk = [this] { walkView->Redraw(); };
+    window.afterRedraw = [this] {
+        ui.frameNumbers->RequestRefresh();
+        history->SyncWindow();
+    };
+    window.animationRuns = [this] { return animation->Running(); };
+    panelRedraw = std::make_unique<PanelRedraw>(document, widgets, std::move(window));
 }
 
 void TForm1::MakeIfsMenu()

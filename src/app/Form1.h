@@ -4,16 +4,16 @@
 // (docs/ARCHITECTURE.md): SetupControlsView (the document's set-up in the
 // controls), BrightnessEditor, FileCommands, IfsMenu, SourcePictureCommands,
 // ExportCommands, FrameEditTool, AnimationLoop (the timer Timer1),
-// WalkView (the random walk's redraw and worker).
+// PanelRedraw (the panel's redraw, "Fps:", the refills), WalkView (the
+// random walk's redraw and worker).
 //
 // How the class is organised (one file per concern):
 //   Form1.cpp           building the window: the controls (MainWindowControls,
 //                       held as `ui`), the controllers in order; FormCreate.
-//   Form1Redraw.cpp     the redraw cycle: GLPanel1GLInit, the dispatcher
-//                       GLPanel1Redraw, RedrawSequence, UpdateFrameRate, the
-//                       forwarders of the timer, "Step", "Animate", the menus,
-//                       "About...".
-//   Form1Iteration.cpp  the image-based renderer's handlers (GLPanel1RedrawIFS,
+//   Form1Redraw.cpp     the redraw cycle: the panel's hooks, GLPanel1GLInit,
+//                       the forwarders of the redraw (PanelRedraw), the timer,
+//                       "Step", "Animate", the menus, "About...".
+//   Form1Iteration.cpp  the image-based method's forwarders (GLPanel1RedrawIFS,
 //                       the refill commands).
 //   Form1Display.cpp    brightness (forwarders), colours and display options.
 //   Form1Editing.cpp    the mouse's forwarders, frame-set and view commands.
@@ -55,56 +55,33 @@
 #include "GLPanel/GLPanel.h"
 #include "app/Dialogs.h"
 #include "app/ErrorGuard.h"
-#include "app/FrameRate.h"
 #include "app/MainWindowControls.h"
 #include "document/SetupDocument.h"
 #include "edit/UndoStep.h"
 #include "io/Setup.h"
 #include "model/Generator.h"
 #include "model/Model.h"
-#include "render/ImageRenderer.h"
 #include "render/RenderSettings.h"
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <functional>
 #include <memory>
 
-class QAction;
-class QCheckBox;
 class QCloseEvent;
-class QDockWidget;
-class QComboBox;
-class QFrame;
-class QGroupBox;
 class AnimationLoop;
 class BrightnessEditor;
 class ExportCommands;
+class FileCommands;
+class FitCommands;
+class FrameEditTool;
+class IfsMenu;
+class PanelRedraw;
 class SetupControlsView;
 class SourcePictureCommands;
-class FrameEditTool;
-class FileCommands;
-class IfsMenu;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QSlider;
-class QSpinBox;
-class QTabWidget;
-class QTimer;
-class TColorSwatch;
-class TFrameNumbersPanel;
 class TUndoHistory;
-class TWalkLookPanel;
 class TimelineCommands;
-class FitCommands;
-class TimelinePanel;
 class Tsplash;
-class ViewSizeChoice;
 class WalkView;
 
 class TForm1 : public QMainWindow {
@@ -133,7 +110,6 @@ public:
     void GLPanel1GLInit();      // GL state, then the default set (the document's start-up)
     void GLPanel1GLRelease();   // the GL objects of every part, while the context is current
     void GLPanel1Redraw();      // the dispatcher: image-based or random walk
-    void UpdateFrameRate();     // both renderers call it first in each redraw
     RenderSettings CurrentRenderSettings() const;
     // The animation timer and what holds it (AnimationLoop.h); the
     // handlers below forward to it.
@@ -341,6 +317,7 @@ private:
 
     // ---- Building (Form1.cpp) ----------------------------------------------------
     void MakeFileCommands(); // before the menu: the .ifs commands ask through it
+    void MakePanelRedraw(); // right after the controls: every redraw goes through it
     void MakeIfsMenu();
     void MakeSetupControls(); // before any handler is bound: the document hears each control first
     void FormCreate();
@@ -372,9 +349,9 @@ private:
 
     Dialogs& dialogs_;
     QString pendingOpen_; // a file to open once the context exists
-    ImageRenderer renderer_; // display list 1, the cached scene of the image-based step
-    QElapsedTimer clock_;    // monotonic time for the frame rate
-    FrameRateCounter fps_;
+    // The redraw of the panel: the method's dispatch, "Fps:", the refills.
+    // Last, so that it is gone first: the controllers above draw through it.
+    std::unique_ptr<PanelRedraw> panelRedraw;
 };
 
 template <class Sender, class Signal, class Result>

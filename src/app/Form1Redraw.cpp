@@ -1,27 +1,20 @@
-// The redraw cycle: GL set-up, the dispatcher, the redraw sequence, the
-// animation timer and its switches, the frame rate.
+// The redraw cycle: the panel's hooks, GL set-up, the forwarders of the
+// redraw (PanelRedraw), the animation timer and its switches.
 #include "app/Form1.h"
 
 #include "app/AnimationLoop.h"
-#include "app/FrameNumbersPanel.h"
+#include "app/PanelRedraw.h"
 #include "app/SetupControlsView.h"
 #include "app/SourcePictureCommands.h"
 #include "app/Splash.h"
-#include "document/UndoHistory.h"
 #include "app/WalkRunner.h"
 #include "app/WalkView.h"
+#include "document/UndoHistory.h"
 #include "render/GLSetup.h"
-#include "render/PictureTexture.h"
-#include "render/SceneRedraw.h"
-#include "render/WalkPicture.h"
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QSpinBox>
 #include <QTimer>
 
 void TForm1::ConnectRedrawHandlers()
@@ -48,7 +41,7 @@ void TForm1::ConnectRedrawHandlers()
     loop.animate = ui.cbanimate;
     loop.collage = ui.cbCollage;
     loop.redraw = [this] { RedrawSequence(false); };
-    loop.nowNs = [this] { return clock_.nsecsElapsed(); };
+    loop.nowNs = [this] { return panelRedraw->NowNs(); };
     loop.restartWalk = [this] { walkView->Runner().Cancel(); };
     loop.runTick = [this](const std::function<void()>& tick) {
         RunHandler(tick, [this](const QString& m) {
@@ -71,75 +64,36 @@ void TForm1::GLPanel1GLInit()
     document.StartUp(generator); // the default set, as ifs-render starts too
     setupView->StartUp();        // the controls' start values, the default set's style
     history->SetClean(); // the start set and settings are what a new document is clean at
-    fps_.Restart(clock_.nsecsElapsed());
+    panelRedraw->RestartFrameRate();
 }
 
 void TForm1::GLPanel1GLRelease()
 {
-    // Display list 1 (the image-based scene) and the iteration texture's
-    // picture, then the walk's list 33, while the context is still current;
-    // list 34, the source picture, goes with the context.
-    renderer_.Release();
-    ReleasePictureTexture();
-    ReleaseWalkPicture();
+    // The image-based scene, the iteration texture and the walk's picture
+    // while the context is still current; list 34, the source picture,
+    // goes with the context.
+    panelRedraw->ReleaseGL();
     sourcePictures->ContextReleased();
 }
 
 void TForm1::RedrawSequence(bool markChanged)
 {
-    if (markChanged)
-        MarkChanged(model);
-    ui.GLPanel1->Redraw(); // MakeCurrent, OnRedraw (GLPanel1Redraw), Swap
-    ui.frameNumbers->RequestRefresh();
-    history->SyncWindow();
+    panelRedraw->Sequence(markChanged);
 }
-
-namespace {
-
-// Redraws that finish a still picture of the image-based method from white:
-// each halves the distance to the attractor at the least, so this many
-// leave no step a pixel wide at the program's sizes.
-constexpr int kStillRedraws = 24;
-
-} // namespace
 
 void TForm1::DrawStillPicture()
 {
-    if (animation->Running())
-        return; // the animation draws it
-    // The walk draws its whole picture in one redraw.
-    butrefillClick(ui.butrefill);
-    const int redraws = ui.rbmetib->isChecked() ? kStillRedraws : 1;
-    for (int i = 0; i < redraws; ++i)
-        RedrawSequence(false);
+    panelRedraw->DrawStill();
 }
 
 void TForm1::GLPanel1Redraw()
 {
-    if (ui.rbmetib->isChecked()) {
-        // Only the linear style has an image-based picture; the others leave the panel undrawn.
-        if (ImageBasedDraws(document.controls().fractstyle))
-            GLPanel1RedrawIFS();
-    } else if (ui.rbmetrw->isChecked()) {
-        GLPanel1RedrawWalk();
-    }
+    panelRedraw->Redraw();
 }
 
 RenderSettings TForm1::CurrentRenderSettings() const
 {
-    RenderSettings settings;
-    settings.seedSize = ui.udrseed->value();
-    settings.showCondensation = document.controls().keepseed;
-    settings.collage = ui.cbCollage->isChecked();
-    settings.style = document.controls().fractstyle;
-    settings.size = ui.GLPanel1->PictureSize();
-    return settings;
-}
-
-void TForm1::UpdateFrameRate()
-{
-    if (const auto rate = fps_.Count(clock_.nsecsElapsed()))
-        ui.labfps->setText(FpsText(*rate));
+    return panelRedraw->Settings();
 }
 
 void TForm1::Timer1Timer()

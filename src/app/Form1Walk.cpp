@@ -2,6 +2,7 @@
 // styles.
 #include "app/Form1.h"
 
+#include "app/PanelRedraw.h"
 #include "app/WalkLookPanel.h"
 #include "app/WalkView.h"
 #include "render/Projection.h"
@@ -47,8 +48,7 @@ void TForm1::walkLookChange()
 
 void TForm1::GLPanel1RedrawWalk()
 {
-    UpdateFrameRate();
-    walkView->Redraw();
+    panelRedraw->DrawWalk();
 }
 
 void TForm1::fractstylechange()
