@@ -7,6 +7,7 @@
 #include "app/FrameNumbersPanel.h"
 #include "app/IfsMenu.h"
 #include "app/PanelRedraw.h"
+#include "app/PictureSizeCommands.h"
 #include "app/SetupControlsView.h"
 #include "app/SourcePictureCommands.h"
 #include "app/Splash.h"

@@ -77,6 +77,7 @@ class FitCommands;
 class FrameEditTool;
 class IfsMenu;
 class PanelRedraw;
+class PictureSizeCommands;
 class SetupControlsView;
 class SourcePictureCommands;
 class TUndoHistory;
@@ -235,22 +236,11 @@ public:
     QString Button9Click();     // "Save animation": "#frames:" pictures, one redraw apart (SaveAnimation.h)
 
     // ---- Picture size (Form1ViewSize.cpp) ------------------------------------------
-    // The panel grows with the window; "View size" (viewSize) says how many
-    // pixels a side the picture has. Runs when the choice changes and, with
-    // "Fit window", when the panel's size has settled: a refused size is
-    // reported and the choice, the picture and the walk stay as they were.
+    // "View size" and the panel's resizes (PictureSizeCommands.h): the
+    // handler runs when the choice changes and, with "Fit window", when the
+    // panel's size has settled; a refused size is reported.
+    std::unique_ptr<PictureSizeCommands> pictureSize;
     QString ViewSizeChange();
-    // The side the current choice asks for, within the driver's limits when
-    // it follows the window.
-    int WantedPictureSize() const;
-    // A picture of `size` pixels a side (no change when it already is):
-    // the walk's counts at that resolution, then the image-based iteration
-    // restarted from white, and one redraw. Returns why a size is refused,
-    // with nothing changed. REQUIRES: the context exists.
-    QString ApplyPictureSize(int size);
-    // The picture at the size "View size" asks for, before anything is
-    // drawn in it (the first step of the panel's GL init).
-    void FirstPictureSize();
     // ---- Desktop conventions (Form1Desktop.cpp) ------------------------------------
     // Opens `name` as "Open..." does once its dialog has answered; returns
     // the message for the user, empty on success.

@@ -4,6 +4,7 @@
 
 #include "app/AnimationLoop.h"
 #include "app/PanelRedraw.h"
+#include "app/PictureSizeCommands.h"
 #include "app/SetupControlsView.h"
 #include "app/SourcePictureCommands.h"
 #include "app/Splash.h"
@@ -27,7 +28,7 @@ void TForm1::ConnectRedrawHandlers()
     // The panel's one init hook and one release hook, each calling the
     // window's parts in this order.
     ui.GLPanel1->OnGLInit = [this, later] {
-        FirstPictureSize(); // the picture at the chosen size before anything is drawn in it
+        pictureSize->First(); // the picture at the chosen size before anything is drawn in it
         RunHandler([this] { GLPanel1GLInit(); }, later); // GL state, then the default set
         OpenPendingFile(); // a file named on the command line comes after the default set
     };
