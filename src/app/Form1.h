@@ -74,6 +74,7 @@ class BrightnessEditor;
 class ExportCommands;
 class FileCommands;
 class FitCommands;
+class FrameCommands;
 class FrameEditTool;
 class IfsMenu;
 class PanelRedraw;
@@ -152,9 +153,11 @@ public:
     void Button8Click();                     // "Swap" the two condensation colours
 
     // ---- Mouse editing, frame-set and view commands (Form1Editing.cpp) --------
-    // The mouse on the panel edits frames (FrameEditTool.h); the handlers
-    // forward to it.
+    // The mouse on the panel edits frames (FrameEditTool.h), the "Edit" and
+    // "View" pages' commands change the frame set (FrameCommands.h); the
+    // handlers forward to them.
     std::unique_ptr<FrameEditTool> frameEdit;
+    std::unique_ptr<FrameCommands> frameCommands;
     void GLPanel1MouseDown(const PanelMouseEvent& event);
     void GLPanel1MouseMove(const PanelMouseEvent& event);
     void GLPanel1MouseUp(const PanelMouseEvent& event);
