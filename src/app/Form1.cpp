@@ -3,6 +3,7 @@
 #include "app/AnimationLoop.h"
 #include "app/BrightnessEditor.h"
 #include "app/ColorSwatch.h"
+#include "app/CommandLineOpen.h"
 #include "app/FrameCommands.h"
 #include "app/FrameEditTool.h"
 #include "app/FrameNumbersPanel.h"

@@ -71,6 +71,7 @@
 class QCloseEvent;
 class AnimationLoop;
 class BrightnessEditor;
+class CommandLineOpen;
 class ExportCommands;
 class FileCommands;
 class FitCommands;
@@ -248,18 +249,12 @@ public:
     // Opens `name` as "Open..." does once its dialog has answered; returns
     // the message for the user, empty on success.
     QString OpenSetupFile(const QString& name);
-    // Opens `name` as the command line names it: "file.ifs" and
-    // "file.ifs:entry" (SplitIfsArgument) are imported as "Import .ifs..."
-    // imports, every other name is opened as a set-up file. Returns the
-    // message for the user, empty on success.
-    QString OpenNamedFile(const QString& name);
-    // Opens `name` (OpenNamedFile) once the panel's context exists (at
-    // start, before the first paint); a refusal is shown and the default
-    // set stays.
+    // A file named on the command line (CommandLineOpen.h): an .ifs file
+    // (or "file.ifs:entry") imported, any other opened as a set-up file,
+    // once the panel's context exists (at start, after the default set); a
+    // refusal is shown and the default set stays.
+    std::unique_ptr<CommandLineOpen> commandLine;
     void OpenWhenReady(const QString& name);
-    // The file OpenWhenReady left for the end of the GL init, opened once
-    // that paint is over.
-    void OpenPendingFile();
 
     // ---- Undo history, unsaved work, frame numbers (Form1History.cpp) -----------
     TUndoHistory* history = nullptr;
@@ -341,7 +336,6 @@ private:
     void ConnectFitHandlers();
 
     Dialogs& dialogs_;
-    QString pendingOpen_; // a file to open once the context exists
     // The redraw of the panel: the method's dispatch, "Fps:", the refills.
     // Last, so that it is gone first: the controllers above draw through it.
     std::unique_ptr<PanelRedraw> panelRedraw;

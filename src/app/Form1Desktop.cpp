@@ -4,22 +4,18 @@
 // Each lives in its own class; this file only hooks them to the window.
 #include "app/Form1.h"
 
+#include "app/CommandLineOpen.h"
 #include "app/FileDrop.h"
 #include "app/IfsMenu.h"
 #include "app/RecentFiles.h"
 #include "app/SourcePictureCommands.h"
 #include "app/StatusReadout.h"
 #include "app/WindowMenus.h"
-#include "io/IfsFiles.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTimer>
-
-#include <utility>
-
 #include <memory>
 
 void TForm1::ConnectDesktopConventions()
@@ -56,35 +52,11 @@ void TForm1::ConnectDesktopConventions()
     sources.imageMethod = ui.rbmetib;
     sources.frameRate = ui.labfps;
     new TStatusReadout(sources);
-}
 
-QString TForm1::OpenNamedFile(const QString& name)
-{
-    QString file, entry;
-    if (SplitIfsArgument(name, file, entry))
-        return ifsMenu->ImportNamed(file, entry);
-    return OpenSetupFile(name);
+    commandLine = std::make_unique<CommandLineOpen>(this, *ui.GLPanel1, *fileCommands, *ifsMenu, report);
 }
 
 void TForm1::OpenWhenReady(const QString& name)
 {
-    const auto open = [this, name] {
-        RunHandler([&] { return OpenNamedFile(name); }, [this](const QString& m) { ReportError(m); });
-    };
-    if (ui.GLPanel1->HasContext()) {
-        open();
-        return;
-    }
-    // The default set is made in the panel's GL init: the file comes after
-    // it (OpenPendingFile), once, when that paint is over.
-    pendingOpen_ = name;
-}
-
-void TForm1::OpenPendingFile()
-{
-    if (pendingOpen_.isEmpty() || !ui.GLPanel1->HasContext())
-        return;
-    QTimer::singleShot(0, this, [this, name = std::exchange(pendingOpen_, QString())] {
-        RunHandler([&] { return OpenNamedFile(name); }, [this](const QString& m) { ReportError(m); });
-    });
+    commandLine->OpenWhenReady(name);
 }

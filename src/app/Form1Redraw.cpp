@@ -3,6 +3,7 @@
 #include "app/Form1.h"
 
 #include "app/AnimationLoop.h"
+#include "app/CommandLineOpen.h"
 #include "app/PanelRedraw.h"
 #include "app/PictureSizeCommands.h"
 #include "app/SetupControlsView.h"
@@ -30,7 +31,7 @@ void TForm1::ConnectRedrawHandlers()
     ui.GLPanel1->OnGLInit = [this, later] {
         pictureSize->First(); // the picture at the chosen size before anything is drawn in it
         RunHandler([this] { GLPanel1GLInit(); }, later); // GL state, then the default set
-        OpenPendingFile(); // a file named on the command line comes after the default set
+        commandLine->OpenPending(); // a file named on the command line comes after the default set
     };
     ui.GLPanel1->OnGLRelease = [this] { GLPanel1GLRelease(); };
     ui.GLPanel1->OnGLError = later;
