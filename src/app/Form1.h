@@ -268,6 +268,12 @@ public:
     void UpdateTitle();
     // Runs `run` as `control`'s change: one undo step when the control records one.
     void RecordAction(QObject* control, const std::function<void()>& run);
+    // `change` as one undo step named `text` (merged with the last step of
+    // the same `mergeKey` within its window), then the title.
+    void RecordStep(const QString& text, const QString& mergeKey, const std::function<void()>& change);
+    // The same for an edit outside the controls (the frame numbers panel,
+    // the nudge keys): shown with a redraw, its failure reported.
+    void RecordEdit(const QString& text, const QString& mergeKey, const std::function<void()>& change);
     // After undo or redo: the controls show the restored state, the panel redraws.
     void ShowRestoredState(const WindowSettings& window);
 

@@ -5,8 +5,6 @@
 #include "app/FrameNumbersPanel.h"
 #include "app/SetupControlsView.h"
 #include "app/SourcePictureCommands.h"
-#include "document/UndoHistory.h"
-#include "render/SourceImage.h"
 
 #include <QAction>
 #include <QMenu>
@@ -17,17 +15,7 @@ void TForm1::ConnectFitHandlers()
     FitWindow window;
     window.widget = this;
     window.timer = ui.Timer1;
-    window.sourcePicture = [this](QString* error) -> std::optional<SourcePicture> {
-        // The target is what the collage shows: the loaded picture, read
-        // again from its file, or the built-in disc.
-        const TIMAGESOURCE& shown = sourcePictures->imagesrc();
-        if (shown.defined && shown.filename != QStringLiteral(" "))
-            return LoadSourcePicture(shown.filename, error);
-        SourcePicture disc;
-        disc.width = disc.height = disc.texWidth = disc.texHeight = kDefaultImageSide;
-        disc.texels = DefaultImageTexels();
-        return disc;
-    };
+    window.sourcePicture = [this](QString* error) { return sourcePictures->ShownPicture(error); };
     window.showModel = [this] {
         // The fitted set comes with its brightness: the box and the track
         // bar show it, so that nothing writes their old value back.
@@ -36,8 +24,7 @@ void TForm1::ConnectFitHandlers()
         DrawStillPicture();
     };
     window.record = [this](const QString& text, const std::function<void()>& change) {
-        history->Record(text, {}, -1, change);
-        UpdateTitle();
+        RecordStep(text, {}, change);
     };
     window.reportError = [this](const QString& message) { ReportError(message); };
     fitCommands = new FitCommands(document, std::move(window));

@@ -31,14 +31,7 @@ void TForm1::ConnectHistoryHandlers()
 
     const ErrorReporter report = [this](const QString& m) { ReportError(m); };
     ui.frameNumbers = new TFrameNumbersPanel(
-        model,
-        [this, report](const QString& text, const std::function<void()>& change) {
-            RunHandler([&] { history->Record(text, {}, -1, [&] {
-                change();
-                RedrawSequence(true);
-            }); }, report);
-            UpdateTitle();
-        },
+        model, [this](const QString& text, const std::function<void()>& change) { RecordEdit(text, {}, change); },
         report);
     ui.BuildFrameNumbersDock(*this, ui.frameNumbers);
     connect(ui.FrameNumbersDock, &QDockWidget::visibilityChanged, ui.frameNumbers, [this](bool visible) {
@@ -53,12 +46,8 @@ void TForm1::ConnectHistoryHandlers()
     });
 
     new TNudgeKeys(ui.GLPanel1, model,
-                   [this, report](const QString& text, const QString& key, const std::function<void()>& change) {
-                       RunHandler([&] { history->Record(text, key, -1, [&] {
-                           change();
-                           RedrawSequence(true);
-                       }); }, report);
-                       UpdateTitle();
+                   [this](const QString& text, const QString& key, const std::function<void()>& change) {
+                       RecordEdit(text, key, change);
                    });
 
     ui.BuildEditMenu(*this, *history);
@@ -74,6 +63,21 @@ void TForm1::RecordAction(QObject* control, const std::function<void()>& run)
         return;
     }
     history->Record(name->text, name->mergeKey, name->mergeWindowMs, run);
+    UpdateTitle();
+}
+
+void TForm1::RecordStep(const QString& text, const QString& mergeKey, const std::function<void()>& change)
+{
+    history->Record(text, mergeKey, -1, change);
+    UpdateTitle();
+}
+
+void TForm1::RecordEdit(const QString& text, const QString& mergeKey, const std::function<void()>& change)
+{
+    RunHandler([&] { history->Record(text, mergeKey, -1, [&] {
+        change();
+        RedrawSequence(true);
+    }); }, [this](const QString& m) { ReportError(m); });
     UpdateTitle();
 }
 

@@ -34,8 +34,7 @@ void TForm1::ConnectTimelineHandlers()
     window.redraw = [this] { RedrawSequence(false); };
     window.holdAnimation = [this](bool held) { animation->SetHeldForPlayback(held); };
     window.record = [this](const QString& text, const QString& mergeKey, const std::function<void()>& change) {
-        history->Record(text, mergeKey, -1, change);
-        UpdateTitle();
+        RecordStep(text, mergeKey, change);
     };
     window.reportError = [this](const QString& message) { ReportError(message); };
     timeline = new TimelineCommands(document, *ui.timelinePanel, std::move(window));
@@ -53,17 +52,7 @@ void TForm1::ConnectTimelineHandlers()
 
 void TForm1::ShowTimelineMoment(const Setup& s, bool still)
 {
-    // "Animate" and "Rotate animation" stay as the user set them: they say
-    // how the window previews, and the timeline's own rotation is in the
-    // frames already.
-    const SetupControls preview = document.controls();
-    // The frames and the settings as a set-up file's are applied; the
-    // window keeps "Show frames" in the model.
-    document.Apply(s);
-    model.showframes = s.annotate;
-    document.controls().animate = preview.animate;
-    document.controls().rotate = preview.rotate;
-    setupView->ShowDocument();
+    setupView->ShowPreview(s);
     ui.frameNumbers->RequestRefresh();
     if (still)
         DrawStillPicture();
