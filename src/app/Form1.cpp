@@ -4,6 +4,7 @@
 #include "app/BrightnessEditor.h"
 #include "app/ColorSwatch.h"
 #include "app/CommandLineOpen.h"
+#include "app/CondensationColours.h"
 #include "app/FrameCommands.h"
 #include "app/FrameEditTool.h"
 #include "app/FrameNumbersPanel.h"
@@ -78,10 +79,10 @@ TForm1::~TForm1()
 
 void TForm1::FormCreate()
 {
-    model.seedcol[0] = {0.0, 0.0, 0.0};
-    model.seedcol[1] = {0.1171875, 0.0, 0.0};
-    ui.seedcolrect->setColor(SwatchColor(model.seedcol[0]));
-    ui.seedcolrect2->setColor(SwatchColor(model.seedcol[1]));
+    condensation = std::make_unique<CondensationColours>(
+        document, std::array{ui.seedcolrect, ui.seedcolrect2},
+        CondensationColours::Window{this, &dialogs_, animation, panelRedraw.get()});
+    condensation->ShowStart();
 }
 
 void TForm1::MakePanelRedraw()

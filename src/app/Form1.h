@@ -72,6 +72,7 @@ class QCloseEvent;
 class AnimationLoop;
 class BrightnessEditor;
 class CommandLineOpen;
+class CondensationColours;
 class ExportCommands;
 class FileCommands;
 class FitCommands;
@@ -150,6 +151,9 @@ public:
     void cbCollageClick();                   // the timer runs only without the collage
     void rbeqweightClick();                  // weight mode changed
     void udrseedChanging();                  // seed-circle size changed
+    // The two condensation colours (CondensationColours.h), set to the
+    // start colours by FormCreate.
+    std::unique_ptr<CondensationColours> condensation;
     void seedcolrectMouseUp(QObject* sender);  // colour dialog for a condensation colour
     void Button8Click();                     // "Swap" the two condensation colours
 

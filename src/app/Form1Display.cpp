@@ -1,13 +1,13 @@
 // Colours and display options: the brightness controls' forwarders
 // (BrightnessEditor.h), "Show frames", "Show condensation set", "Collage",
 // the weight mode, the seed-circle size, the two condensation colours and
-// "Swap".
+// "Swap" (CondensationColours).
 #include "app/Form1.h"
 
 #include "app/AnimationLoop.h"
 #include "app/BrightnessEditor.h"
 #include "app/ColorSwatch.h"
-#include "model/ColorValue.h"
+#include "app/CondensationColours.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -16,8 +16,6 @@
 #include <QSlider>
 #include <QSpinBox>
 
-#include <memory>
-#include <utility>
 
 void TForm1::ConnectDisplayHandlers()
 {
@@ -89,23 +87,10 @@ void TForm1::udrseedChanging()
 
 void TForm1::seedcolrectMouseUp(QObject* sender)
 {
-    const auto pause = animation->Pause();
-    const int i = sender == ui.seedcolrect ? 0 : 1;
-    TColorSwatch* swatch = i == 0 ? ui.seedcolrect : ui.seedcolrect2;
-    const QColor chosen = dialogs_.PickColor(this, ColorValueToQColor(RGBToColor(model.seedcol[i])));
-    if (chosen.isValid()) {
-        const ColorValue c = QColorToColorValue(chosen);
-        model.seedcol[i] = ColorToRGB(c);
-        swatch->setColor(ColorValueToQColor(c));
-        RedrawSequence(true);
-    }
+    condensation->Pick(sender == ui.seedcolrect ? 0 : 1);
 }
 
 void TForm1::Button8Click()
 {
-    const QColor first = ui.seedcolrect->color();
-    ui.seedcolrect->setColor(ui.seedcolrect2->color());
-    ui.seedcolrect2->setColor(first);
-    std::swap(model.seedcol[0], model.seedcol[1]);
-    RedrawSequence(true);
+    condensation->Swap();
 }
