@@ -18,6 +18,7 @@
 
 void TForm1::ConnectWalkHandlers()
 {
+    ui.BuildWalkProgress();
     WalkView::Widgets widgets;
     widgets.total = ui.udtotiter;
     widgets.unit = ui.cbtotunit;

@@ -151,17 +151,6 @@ void MainWindowControls::BuildPanel()
     GLPanel1->setMinimumSize(128, 128);
     GLPanel1->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     panelLayout->addWidget(GLPanel1);
-
-    // Over the picture's bottom edge, shown only while a walk runs on the
-    // worker (WalkView): the window's layout never moves, and the bar
-    // follows the panel's size.
-    walkProgress = Named(new QProgressBar, "walkProgress");
-    walkProgress->setRange(0, 100);
-    walkProgress->setFormat(QStringLiteral("Walking: %p% (Esc cancels)"));
-    walkProgress->hide();
-    auto* overlay = new QVBoxLayout(GLPanel1);
-    overlay->addStretch(1);
-    overlay->addWidget(walkProgress);
 }
 
 QWidget* MainWindowControls::BuildRunGroup()
@@ -462,4 +451,17 @@ void MainWindowControls::BuildOpenRecentMenu()
     OpenRecent1 = new QMenu(QStringLiteral("Open Recent"), File1);
     OpenRecent1->setObjectName(QStringLiteral("OpenRecent1"));
     File1->insertMenu(Saveitem, OpenRecent1);
+}
+
+void MainWindowControls::BuildWalkProgress()
+{    // Over the picture's bottom edge, shown only while a walk runs on the
+    // worker (WalkView): the window's layout never moves, and the bar
+    // follows the panel's size.
+    walkProgress = Named(new QProgressBar, "walkProgress");
+    walkProgress->setRange(0, 100);
+    walkProgress->setFormat(QStringLiteral("Walking: %p% (Esc cancels)"));
+    walkProgress->hide();
+    auto* overlay = new QVBoxLayout(GLPanel1);
+    overlay->addStretch(1);
+    overlay->addWidget(walkProgress);
 }

@@ -67,6 +67,8 @@ public:
     void BuildAnimationFileItems();
     // "Open Recent", before "Save".
     void BuildOpenRecentMenu();
+    // The walk's progress bar over the panel's bottom edge.
+    void BuildWalkProgress();
 
     // The panel and the animation timer. Timer1 belongs to AnimationLoop,
     // which makes it; the window keeps it here beside the other controls.
