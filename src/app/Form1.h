@@ -67,6 +67,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 class QCloseEvent;
 class AnimationLoop;
@@ -216,10 +217,6 @@ public:
     // its line) when the file cannot be read or is refused; the model and
     // the controls are then exactly as they were. Empty on success.
     QString LoadSetup(const QString& name);
-    // Reads `name` as the chosen set-up (the questions asked already): on
-    // success the set-up takes the name, as one undo step; a refused file
-    // changes nothing.
-    QString TakeSetupFile(const QString& name);
     // Writes the current set-up through a temporary file renamed over
     // `name`, so a failure leaves the file that was there intact; on success
     // the document takes the name and is clean. Returns the message for the
@@ -272,12 +269,6 @@ public:
     void UpdateTitle();
     // Runs `run` as `control`'s change: one undo step when the control records one.
     void RecordAction(QObject* control, const std::function<void()>& run);
-    // `change` as one undo step named `text` (merged with the last step of
-    // the same `mergeKey` within its window), then the title.
-    void RecordStep(const QString& text, const QString& mergeKey, const std::function<void()>& change);
-    // The same for an edit outside the controls (the frame numbers panel,
-    // the nudge keys): shown with a redraw, its failure reported.
-    void RecordEdit(const QString& text, const QString& mergeKey, const std::function<void()>& change);
     // After undo or redo: the controls show the restored state, the panel redraws.
     void ShowRestoredState(const WindowSettings& window);
 
@@ -321,13 +312,18 @@ private:
     void FormCreate();
 
     // ---- Binding handlers -----------------------------------------------------------
-    // Connects `signal` of `sender` to `handler`, run through the error helper.
-    // A handler returns nothing or an error message (QString, empty for success).
-    template <class Sender, class Signal, class Result>
-    void Bind(Sender* sender, Signal signal, Result (TForm1::*handler)());
-    // The same for a handler that tells twin controls apart by the sender.
-    template <class Sender, class Signal, class Result>
-    void Bind(Sender* sender, Signal signal, Result (TForm1::*handler)(QObject*));
+    // Connects `signal` of `sender` to `handler`, a member of this window,
+    // run as `sender`'s change (RecordAction) through the error helper. A
+    // handler returns nothing or an error message (QString, empty for
+    // success); one that tells twin controls apart takes the sender.
+    template <class Sender, class Signal, class Handler>
+    void Bind(Sender* sender, Signal signal, Handler handler);
+    // `change` as one undo step named `text` (merged with the last step of
+    // the same `mergeKey` within its window), then the title.
+    void RecordStep(const QString& text, const QString& mergeKey, const std::function<void()>& change);
+    // The same for an edit outside the controls (the frame numbers panel,
+    // the nudge keys): shown with a redraw, its failure reported.
+    void RecordEdit(const QString& text, const QString& mergeKey, const std::function<void()>& change);
     // Wraps any callable (a panel hook) so it runs through the error helper.
     template <class Handler>
     auto Guarded(Handler handler);
@@ -351,23 +347,17 @@ private:
     std::unique_ptr<PanelRedraw> panelRedraw;
 };
 
-template <class Sender, class Signal, class Result>
-void TForm1::Bind(Sender* sender, Signal signal, Result (TForm1::*handler)())
-{
-    connect(sender, signal, this, [this, sender, handler] {
-        RecordAction(sender, [this, handler] {
-            RunHandler([this, handler] { return (this->*handler)(); }, [this](const QString& m) { ReportError(m); });
-        });
-    });
-}
-
-template <class Sender, class Signal, class Result>
-void TForm1::Bind(Sender* sender, Signal signal, Result (TForm1::*handler)(QObject*))
+template <class Sender, class Signal, class Handler>
+void TForm1::Bind(Sender* sender, Signal signal, Handler handler)
 {
     connect(sender, signal, this, [this, sender, handler] {
         RecordAction(sender, [this, sender, handler] {
-            RunHandler([this, sender, handler] { return (this->*handler)(sender); },
-                       [this](const QString& m) { ReportError(m); });
+            RunHandler([this, sender, handler] {
+                if constexpr (std::is_invocable_v<Handler, TForm1*, QObject*>)
+                    return (this->*handler)(sender);
+                else
+                    return (this->*handler)();
+            }, [this](const QString& m) { ReportError(m); });
         });
     });
 }

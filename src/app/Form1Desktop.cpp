@@ -43,15 +43,8 @@ void TForm1::ConnectDesktopConventions()
                                 }});
     drop->setObjectName(QStringLiteral("FileDrop"));
 
-    StatusSources sources;
-    sources.window = this;
-    sources.panel = ui.GLPanel1;
-    sources.model = &model;
-    sources.timer = ui.Timer1;
-    sources.animate = ui.cbanimate;
-    sources.imageMethod = ui.rbmetib;
-    sources.frameRate = ui.labfps;
-    new TStatusReadout(sources);
+    new TStatusReadout({.window = this, .panel = ui.GLPanel1, .model = &model, .timer = ui.Timer1,
+                        .animate = ui.cbanimate, .imageMethod = ui.rbmetib, .frameRate = ui.labfps});
 
     commandLine = std::make_unique<CommandLineOpen>(this, *ui.GLPanel1, *fileCommands, *ifsMenu, report);
 }

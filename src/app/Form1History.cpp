@@ -40,10 +40,7 @@ void TForm1::ConnectHistoryHandlers()
     });
     // The panel floats only when the user drags it out, and a floating
     // panel is kept on the screen.
-    connect(ui.FrameNumbersDock, &QDockWidget::topLevelChanged, ui.FrameNumbersDock, [this](bool floating) {
-        if (floating)
-            QTimer::singleShot(0, ui.FrameNumbersDock, [this] { KeepOnScreen(ui.FrameNumbersDock); });
-    });
+    KeepOnScreenWhenFloating(ui.FrameNumbersDock);
 
     new TNudgeKeys(ui.GLPanel1, model,
                    [this](const QString& text, const QString& key, const std::function<void()>& change) {

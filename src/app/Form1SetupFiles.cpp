@@ -25,18 +25,11 @@ void TForm1::MakeSetupControls()
 {
     brightness = std::make_unique<BrightnessEditor>(document, BrightnessEditor::Widgets{ui.eddim, ui.tbdim},
                                                     [this] { RedrawSequence(true); });
-    SetupControlsView::Widgets widgets;
-    widgets.style = ui.cbfractstyle;
-    widgets.animate = ui.cbanimate;
-    widgets.showFrames = ui.cbshframes;
-    widgets.rotate = ui.cbRotate;
-    widgets.equalDensity = ui.rbeqdens;
-    widgets.equalWeights = ui.rbeqweight;
-    widgets.keepSeed = ui.cbkeepseed;
-    widgets.meshSize = ui.udmesh;
-    widgets.warpMesh = ui.cbwarpmesh;
-    widgets.seedColours = {ui.seedcolrect, ui.seedcolrect2};
-    widgets.walkLook = ui.walkLook;
+    const SetupControlsView::Widgets widgets{
+        .style = ui.cbfractstyle, .animate = ui.cbanimate, .showFrames = ui.cbshframes, .rotate = ui.cbRotate,
+        .equalDensity = ui.rbeqdens, .equalWeights = ui.rbeqweight, .keepSeed = ui.cbkeepseed,
+        .meshSize = ui.udmesh, .warpMesh = ui.cbwarpmesh, .seedColours = {ui.seedcolrect, ui.seedcolrect2},
+        .walkLook = ui.walkLook};
     SetupControlsView::Window window;
     window.styleChanged = [this] { fractstylechange(); };
     window.selectFrame = [this](int index) { SelectFrame(index); };
@@ -86,11 +79,6 @@ QString TForm1::SaveasitemClick()
 QString TForm1::OpenSetupFile(const QString& name)
 {
     return fileCommands->OpenFile(name);
-}
-
-QString TForm1::TakeSetupFile(const QString& name)
-{
-    return fileCommands->TakeFile(name);
 }
 
 QString TForm1::LoadSetup(const QString& name)

@@ -21,10 +21,7 @@
 void TForm1::ConnectTimelineHandlers()
 {
     ui.BuildTimelineDock(*this);
-    connect(ui.TimelineDock, &QDockWidget::topLevelChanged, ui.TimelineDock, [this](bool floating) {
-        if (floating)
-            QTimer::singleShot(0, ui.TimelineDock, [this] { KeepOnScreen(ui.TimelineDock); });
-    });
+    KeepOnScreenWhenFloating(ui.TimelineDock);
 
     TimelineWindow window;
     window.widget = this;

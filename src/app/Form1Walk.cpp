@@ -5,7 +5,6 @@
 #include "app/PanelRedraw.h"
 #include "app/WalkLookPanel.h"
 #include "app/WalkView.h"
-#include "render/Projection.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,15 +18,9 @@
 void TForm1::ConnectWalkHandlers()
 {
     ui.BuildWalkProgress();
-    WalkView::Widgets widgets;
-    widgets.total = ui.udtotiter;
-    widgets.unit = ui.cbtotunit;
-    widgets.unitText = ui.Label16;
-    widgets.white = ui.udnpixw;
-    widgets.points = ui.labniter;
-    widgets.largest = ui.labmx;
-    widgets.imageBased = ui.rbmetib;
-    widgets.progress = ui.walkProgress;
+    const WalkView::Widgets widgets{.total = ui.udtotiter, .unit = ui.cbtotunit, .unitText = ui.Label16,
+                                    .white = ui.udnpixw, .points = ui.labniter, .largest = ui.labmx,
+                                    .imageBased = ui.rbmetib, .progress = ui.walkProgress};
     WalkView::Window window;
     window.window = this;
     window.generator = &generator;
@@ -54,13 +47,7 @@ void TForm1::GLPanel1RedrawWalk()
 
 void TForm1::fractstylechange()
 {
-    // Before the context exists there is no projection to set; the start-up
-    // state gives the unit square, and the default set selects style 0.
-    if (ui.GLPanel1->HasContext()) {
-        ui.GLPanel1->MakeCurrent();
-        StyleProjection(document.controls().fractstyle);
-    }
-    RedrawSequence(true);
+    panelRedraw->FollowStyle();
 }
 
 void TForm1::cbwarpmeshClick()

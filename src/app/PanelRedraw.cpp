@@ -5,6 +5,7 @@
 #include "model/Model.h"
 #include "render/Overlays.h"
 #include "render/PictureTexture.h"
+#include "render/Projection.h"
 #include "render/SceneRedraw.h"
 #include "render/WalkPicture.h"
 
@@ -93,6 +94,17 @@ void PanelRedraw::Refill(RefillKind kind)
     if (model.showframes)
         DrawFrameOutlines(model, settings.PixelScale());
     widgets_.panel->Swap();
+}
+
+void PanelRedraw::FollowStyle()
+{
+    // Before the context exists there is no projection to set; the start-up
+    // state gives the unit square, and the default set selects style 0.
+    if (widgets_.panel->HasContext()) {
+        widgets_.panel->MakeCurrent();
+        StyleProjection(document_.controls().fractstyle);
+    }
+    Sequence(true);
 }
 
 RenderSettings PanelRedraw::Settings() const

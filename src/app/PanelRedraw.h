@@ -71,6 +71,10 @@ public:
     // The picture and the iteration texture replaced, the outlines on top,
     // presented. Nothing happens before the context exists.
     void Refill(RefillKind kind);
+    // The display style changed: the projection of the document's style
+    // (Julia for "Julia set", the unit square for the others; none
+    // selected leaves it), then the redraw sequence.
+    void FollowStyle();
 
     RenderSettings Settings() const;
     ImageRenderer& Renderer() { return renderer_; }
