@@ -5,7 +5,8 @@
 // controls), BrightnessEditor, FileCommands, IfsMenu, SourcePictureCommands,
 // ExportCommands, FrameEditTool, AnimationLoop (the timer Timer1),
 // PanelRedraw (the panel's redraw, "Fps:", the refills), WalkView (the
-// random walk's redraw and worker).
+// random walk's redraw and worker), PictureSizeCommands, FrameCommands,
+// CondensationColours, CommandLineOpen.
 //
 // How the class is organised (one file per concern):
 //   Form1.cpp           building the window: the controls (MainWindowControls,
@@ -15,15 +16,17 @@
 //                       "Step", "Animate", the menus, "About...".
 //   Form1Iteration.cpp  the image-based method's forwarders (GLPanel1RedrawIFS,
 //                       the refill commands).
-//   Form1Display.cpp    brightness (forwarders), colours and display options.
-//   Form1Editing.cpp    the mouse's forwarders, frame-set and view commands.
+//   Form1Display.cpp    the forwarders of the brightness and the condensation
+//                       colours, the display options.
+//   Form1Editing.cpp    the forwarders of the mouse (FrameEditTool) and of the
+//                       frame-set and view commands (FrameCommands).
 //   Form1Walk.cpp       the random walk's forwarders (GLPanel1RedrawWalk)
 //                       and the display styles.
 //   Form1SetupFiles.cpp "Open...", "Save", "Save as...", and making the
 //                       view of the set-up in the controls.
 //   Form1Pictures.cpp   the "Images" page: the source picture's and the
 //                       exports' forwarders, the timeline's animation export.
-//   Form1ViewSize.cpp   the picture's size ("View size", the panel's resizes).
+//   Form1ViewSize.cpp   the picture's size (PictureSizeCommands).
 //   Form1History.cpp    undo and redo (TUndoHistory), the "Edit" menu, the
 //                       title's "*", "Save changes?", the frame numbers
 //                       panel and the keyboard nudges.
@@ -33,7 +36,7 @@
 //                       commands in "Edit", the "View" menu and the keys
 //                       (TWindowMenus), recent
 //                       files, dropped files, the status bar, and a set-up
-//                       file named on the command line.
+//                       file named on the command line (CommandLineOpen).
 // Each of those files defines its own Connect...Handlers(), which the
 // constructor calls once the controls exist; a handler is bound there with
 // Bind() (or Guarded() for a panel hook), so it runs through the error helper.
