@@ -5,6 +5,7 @@
 #include "app/ColorSwatch.h"
 #include "app/CommandLineOpen.h"
 #include "app/CondensationColours.h"
+#include "app/FileCommands.h"
 #include "app/FrameCommands.h"
 #include "app/FrameEditTool.h"
 #include "app/FrameNumbersPanel.h"
@@ -105,7 +106,7 @@ void TForm1::MakeIfsMenu()
     window.dialogs = &dialogs_;
     window.document = &document;
     window.timer = ui.Timer1;
-    window.maybeSaveChanges = [this] { return MaybeSaveChanges(); };
+    window.maybeSaveChanges = [this] { return fileCommands->MaybeSaveChanges(); };
     window.applySetup = [this](const Setup& setup) { setupView->Apply(setup); };
     window.loadSetup = [this](const QString& name) { return LoadSetup(name); };
     window.followAnimate = [this] { cbanimateClick(); };

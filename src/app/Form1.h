@@ -64,7 +64,6 @@
 #include "io/Setup.h"
 #include "model/Generator.h"
 #include "model/Model.h"
-#include "render/RenderSettings.h"
 
 #include <QMainWindow>
 
@@ -111,14 +110,8 @@ public:
     // MarkChanged when asked, then one picture: MakeCurrent, GLPanel1Redraw,
     // Swap. Every handler that shows a change ends with it.
     void RedrawSequence(bool markChanged);
-    // A set-up replaced outside the animation (a moment of the timeline, a
-    // fit's best set): unless the animation timer draws it, the picture
-    // starts from white and is drawn to the end at once.
-    void DrawStillPicture();
     void GLPanel1GLInit();      // GL state, then the default set (the document's start-up)
-    void GLPanel1GLRelease();   // the GL objects of every part, while the context is current
     void GLPanel1Redraw();      // the dispatcher: image-based or random walk
-    RenderSettings CurrentRenderSettings() const;
     // The animation timer and what holds it (AnimationLoop.h); the
     // handlers below forward to it.
     AnimationLoop* animation = nullptr;
@@ -250,9 +243,6 @@ public:
     std::unique_ptr<PictureSizeCommands> pictureSize;
     QString ViewSizeChange();
     // ---- Desktop conventions (Form1Desktop.cpp) ------------------------------------
-    // Opens `name` as "Open..." does once its dialog has answered; returns
-    // the message for the user, empty on success.
-    QString OpenSetupFile(const QString& name);
     // A file named on the command line (CommandLineOpen.h): an .ifs file
     // (or "file.ifs:entry") imported, any other opened as a set-up file,
     // once the panel's context exists (at start, after the default set); a
@@ -262,11 +252,6 @@ public:
 
     // ---- Undo history, unsaved work, frame numbers (Form1History.cpp) -----------
     TUndoHistory* history = nullptr;
-    // Asks "Save changes to NAME?" when the set differs from the one last
-    // opened or saved. True when the caller may go on (saved, discarded, or
-    // nothing to save); false after Cancel or a save that failed or was
-    // cancelled. Every command that replaces or leaves the set calls it.
-    bool MaybeSaveChanges();
     // "NAME - IFS", with "*" after the name while there is unsaved work;
     // "IFS" for a new, unchanged set.
     void UpdateTitle();

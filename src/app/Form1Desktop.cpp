@@ -5,6 +5,7 @@
 #include "app/Form1.h"
 
 #include "app/CommandLineOpen.h"
+#include "app/FileCommands.h"
 #include "app/FileDrop.h"
 #include "app/IfsMenu.h"
 #include "app/RecentFiles.h"
@@ -25,14 +26,14 @@ void TForm1::ConnectDesktopConventions()
     ui.BuildOpenRecentMenu();
     const auto report = [this](const QString& m) { ReportError(m); };
     auto* recent = new TRecentFiles(ui.OpenRecent1, dialogs_, this, [this, report](const QString& name) {
-        RunHandler([&] { return OpenSetupFile(name); }, report);
+        RunHandler([&] { return fileCommands->OpenFile(name); }, report);
     });
     recent->setObjectName(QStringLiteral("RecentFiles"));
     connect(this, &TForm1::setupFileUsed, recent, &TRecentFiles::Add);
 
     auto* drop = new TFileDrop(this, dialogs_,
                                {[this, report](const QString& name) {
-                                    RunHandler([&] { return OpenSetupFile(name); }, report);
+                                    RunHandler([&] { return fileCommands->OpenFile(name); }, report);
                                 },
                                 [this, report](const QString& name) {
                                     // A dropped name is a file's whole name, colons and all.

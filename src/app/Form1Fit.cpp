@@ -3,6 +3,7 @@
 #include "app/FitCommands.h"
 #include "app/Form1.h"
 #include "app/FrameNumbersPanel.h"
+#include "app/PanelRedraw.h"
 #include "app/SetupControlsView.h"
 #include "app/SourcePictureCommands.h"
 
@@ -21,7 +22,7 @@ void TForm1::ConnectFitHandlers()
         // bar show it, so that nothing writes their old value back.
         setupView->ShowDocument();
         ui.frameNumbers->RequestRefresh();
-        DrawStillPicture();
+        panelRedraw->DrawStill();
     };
     window.record = [this](const QString& text, const std::function<void()>& change) {
         RecordStep(text, {}, change);

@@ -95,15 +95,10 @@ void TForm1::UpdateTitle()
     setWindowTitle(fileCommands->Title());
 }
 
-bool TForm1::MaybeSaveChanges()
-{
-    return fileCommands->MaybeSaveChanges();
-}
-
 void TForm1::closeEvent(QCloseEvent* event)
 {
     // The set-up first, then the timeline's keys: each has its own file.
-    if (MaybeSaveChanges() && timeline->MaybeSaveTimeline())
+    if (fileCommands->MaybeSaveChanges() && timeline->MaybeSaveTimeline())
         event->accept();
     else
         event->ignore();

@@ -33,7 +33,13 @@ void TForm1::ConnectRedrawHandlers()
         RunHandler([this] { GLPanel1GLInit(); }, later); // GL state, then the default set
         commandLine->OpenPending(); // a file named on the command line comes after the default set
     };
-    ui.GLPanel1->OnGLRelease = [this] { GLPanel1GLRelease(); };
+    ui.GLPanel1->OnGLRelease = [this] {
+        // The image-based scene, the iteration texture and the walk's picture
+        // while the context is still current; list 34, the source picture,
+        // goes with the context.
+        panelRedraw->ReleaseGL();
+        sourcePictures->ContextReleased();
+    };
     ui.GLPanel1->OnGLError = later;
     // The panel fires OnRedraw only inside Redraw(), which runs inside a
     // bound handler: a renderer's error ends that handler and is reported there.
@@ -69,33 +75,14 @@ void TForm1::GLPanel1GLInit()
     panelRedraw->RestartFrameRate();
 }
 
-void TForm1::GLPanel1GLRelease()
-{
-    // The image-based scene, the iteration texture and the walk's picture
-    // while the context is still current; list 34, the source picture,
-    // goes with the context.
-    panelRedraw->ReleaseGL();
-    sourcePictures->ContextReleased();
-}
-
 void TForm1::RedrawSequence(bool markChanged)
 {
     panelRedraw->Sequence(markChanged);
 }
 
-void TForm1::DrawStillPicture()
-{
-    panelRedraw->DrawStill();
-}
-
 void TForm1::GLPanel1Redraw()
 {
     panelRedraw->Redraw();
-}
-
-RenderSettings TForm1::CurrentRenderSettings() const
-{
-    return panelRedraw->Settings();
 }
 
 void TForm1::Timer1Timer()

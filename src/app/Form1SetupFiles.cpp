@@ -76,11 +76,6 @@ QString TForm1::SaveasitemClick()
     return fileCommands->SaveAs();
 }
 
-QString TForm1::OpenSetupFile(const QString& name)
-{
-    return fileCommands->OpenFile(name);
-}
-
 QString TForm1::LoadSetup(const QString& name)
 {
     return fileCommands->Load(name);

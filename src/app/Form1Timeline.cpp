@@ -6,6 +6,7 @@
 #include "app/Form1.h"
 #include "app/FrameNumbersPanel.h"
 #include "app/KeepOnScreen.h"
+#include "app/PanelRedraw.h"
 #include "app/SetupControlsView.h"
 #include "app/TimelineCommands.h"
 #include "app/TimelinePanel.h"
@@ -52,5 +53,5 @@ void TForm1::ShowTimelineMoment(const Setup& s, bool still)
     setupView->ShowPreview(s);
     ui.frameNumbers->RequestRefresh();
     if (still)
-        DrawStillPicture();
+        panelRedraw->DrawStill();
 }

@@ -25,7 +25,7 @@ void TForm1::ConnectWalkHandlers()
     window.window = this;
     window.generator = &generator;
     window.redraw = Guarded([this] { RedrawSequence(false); });
-    window.settings = [this] { return CurrentRenderSettings(); };
+    window.settings = [this] { return panelRedraw->Settings(); };
     walkView = std::make_unique<WalkView>(document, widgets, std::move(window));
 
     Bind(ui.cbfractstyle, &QComboBox::currentIndexChanged, &TForm1::fractstylechange);
