@@ -21,7 +21,7 @@
 
 void TForm1::ConnectDesktopConventions()
 {
-    new TWindowMenus(*this, ui.Edit1);
+    new TWindowMenus(*this, ui, ui.Edit1, {[this] { File1Click(); }, [this] { ResumeAnimation(); }});
 
     ui.BuildOpenRecentMenu();
     const auto report = [this](const QString& m) { ReportError(m); };
