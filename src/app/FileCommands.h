@@ -73,7 +73,7 @@ public:
     // Asks "Save changes to NAME?" when the set differs from the one last
     // opened or saved. True when the caller may go on (saved, discarded, or
     // nothing to save); false after Cancel or a save that failed or was
-    // cancelled.
+    // cancelled. Every command that replaces or leaves the set calls it.
     bool MaybeSaveChanges();
 
     // "NAME - IFS", with "*" after the name while there is unsaved work;

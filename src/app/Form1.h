@@ -4,26 +4,29 @@
 // (docs/ARCHITECTURE.md): SetupControlsView (the document's set-up in the
 // controls), BrightnessEditor, FileCommands, IfsMenu, SourcePictureCommands,
 // ExportCommands, FrameEditTool, AnimationLoop (the timer Timer1),
-// WalkView (the random walk's redraw and worker).
+// PanelRedraw (the panel's redraw, "Fps:", the refills), WalkView (the
+// random walk's redraw and worker), PictureSizeCommands, FrameCommands,
+// CondensationColours, CommandLineOpen.
 //
 // How the class is organised (one file per concern):
-//   Form1.cpp           building the window: the controls of the run group,
-//                       each page, the menu; FormCreate; the binding helpers.
-//   Form1Redraw.cpp     the redraw cycle: GLPanel1GLInit, the dispatcher
-//                       GLPanel1Redraw, RedrawSequence, UpdateFrameRate, the
-//                       forwarders of the timer, "Step", "Animate", the menus,
-//                       "About...".
-//   Form1Iteration.cpp  the image-based renderer's handlers (GLPanel1RedrawIFS,
+//   Form1.cpp           building the window: the controls (MainWindowControls,
+//                       held as `ui`), the controllers in order; FormCreate.
+//   Form1Redraw.cpp     the redraw cycle: the panel's hooks, GLPanel1GLInit,
+//                       the forwarders of the redraw (PanelRedraw), the timer,
+//                       "Step", "Animate", the menus, "About...".
+//   Form1Iteration.cpp  the image-based method's forwarders (GLPanel1RedrawIFS,
 //                       the refill commands).
-//   Form1Display.cpp    brightness (forwarders), colours and display options.
-//   Form1Editing.cpp    the mouse's forwarders, frame-set and view commands.
+//   Form1Display.cpp    the forwarders of the brightness and the condensation
+//                       colours, the display options.
+//   Form1Editing.cpp    the forwarders of the mouse (FrameEditTool) and of the
+//                       frame-set and view commands (FrameCommands).
 //   Form1Walk.cpp       the random walk's forwarders (GLPanel1RedrawWalk)
 //                       and the display styles.
 //   Form1SetupFiles.cpp "Open...", "Save", "Save as...", and making the
 //                       view of the set-up in the controls.
 //   Form1Pictures.cpp   the "Images" page: the source picture's and the
 //                       exports' forwarders, the timeline's animation export.
-//   Form1ViewSize.cpp   the picture's size ("View size", the panel's resizes).
+//   Form1ViewSize.cpp   the picture's size (PictureSizeCommands).
 //   Form1History.cpp    undo and redo (TUndoHistory), the "Edit" menu, the
 //                       title's "*", "Save changes?", the frame numbers
 //                       panel and the keyboard nudges.
@@ -33,7 +36,7 @@
 //                       commands in "Edit", the "View" menu and the keys
 //                       (TWindowMenus), recent
 //                       files, dropped files, the status bar, and a set-up
-//                       file named on the command line.
+//                       file named on the command line (CommandLineOpen).
 // Each of those files defines its own Connect...Handlers(), which the
 // constructor calls once the controls exist; a handler is bound there with
 // Bind() (or Guarded() for a panel hook), so it runs through the error helper.
@@ -55,55 +58,37 @@
 #include "GLPanel/GLPanel.h"
 #include "app/Dialogs.h"
 #include "app/ErrorGuard.h"
-#include "app/FrameRate.h"
+#include "app/MainWindowControls.h"
 #include "document/SetupDocument.h"
 #include "edit/UndoStep.h"
 #include "io/Setup.h"
 #include "model/Generator.h"
 #include "model/Model.h"
-#include "render/ImageRenderer.h"
-#include "render/RenderSettings.h"
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 
-class QAction;
-class QCheckBox;
 class QCloseEvent;
-class QDockWidget;
-class QComboBox;
-class QFrame;
-class QGroupBox;
 class AnimationLoop;
 class BrightnessEditor;
+class CommandLineOpen;
+class CondensationColours;
 class ExportCommands;
+class FileCommands;
+class FitCommands;
+class FrameCommands;
+class FrameEditTool;
+class IfsMenu;
+class PanelRedraw;
+class PictureSizeCommands;
 class SetupControlsView;
 class SourcePictureCommands;
-class FrameEditTool;
-class FileCommands;
-class IfsMenu;
-class QLabel;
-class QLineEdit;
-class QMenu;
-class QProgressBar;
-class QPushButton;
-class QRadioButton;
-class QSlider;
-class QSpinBox;
-class QTabWidget;
-class QTimer;
-class TColorSwatch;
-class TFrameNumbersPanel;
 class TUndoHistory;
-class TWalkLookPanel;
 class TimelineCommands;
-class FitCommands;
-class TimelinePanel;
 class Tsplash;
-class ViewSizeChoice;
 class WalkView;
 
 class TForm1 : public QMainWindow {
@@ -125,15 +110,8 @@ public:
     // MarkChanged when asked, then one picture: MakeCurrent, GLPanel1Redraw,
     // Swap. Every handler that shows a change ends with it.
     void RedrawSequence(bool markChanged);
-    // A set-up replaced outside the animation (a moment of the timeline, a
-    // fit's best set): unless the animation timer draws it, the picture
-    // starts from white and is drawn to the end at once.
-    void DrawStillPicture();
     void GLPanel1GLInit();      // GL state, then the default set (the document's start-up)
-    void GLPanel1GLRelease();   // the GL objects of every part, while the context is current
     void GLPanel1Redraw();      // the dispatcher: image-based or random walk
-    void UpdateFrameRate();     // both renderers call it first in each redraw
-    RenderSettings CurrentRenderSettings() const;
     // The animation timer and what holds it (AnimationLoop.h); the
     // handlers below forward to it.
     AnimationLoop* animation = nullptr;
@@ -170,13 +148,18 @@ public:
     void cbCollageClick();                   // the timer runs only without the collage
     void rbeqweightClick();                  // weight mode changed
     void udrseedChanging();                  // seed-circle size changed
+    // The two condensation colours (CondensationColours.h), set to the
+    // start colours by FormCreate.
+    std::unique_ptr<CondensationColours> condensation;
     void seedcolrectMouseUp(QObject* sender);  // colour dialog for a condensation colour
     void Button8Click();                     // "Swap" the two condensation colours
 
     // ---- Mouse editing, frame-set and view commands (Form1Editing.cpp) --------
-    // The mouse on the panel edits frames (FrameEditTool.h); the handlers
-    // forward to it.
+    // The mouse on the panel edits frames (FrameEditTool.h), the "Edit" and
+    // "View" pages' commands change the frame set (FrameCommands.h); the
+    // handlers forward to them.
     std::unique_ptr<FrameEditTool> frameEdit;
+    std::unique_ptr<FrameCommands> frameCommands;
     void GLPanel1MouseDown(const PanelMouseEvent& event);
     void GLPanel1MouseMove(const PanelMouseEvent& event);
     void GLPanel1MouseUp(const PanelMouseEvent& event);
@@ -230,10 +213,6 @@ public:
     // its line) when the file cannot be read or is refused; the model and
     // the controls are then exactly as they were. Empty on success.
     QString LoadSetup(const QString& name);
-    // Reads `name` as the chosen set-up (the questions asked already): on
-    // success the set-up takes the name, as one undo step; a refused file
-    // changes nothing.
-    QString TakeSetupFile(const QString& name);
     // Writes the current set-up through a temporary file renamed over
     // `name`, so a failure leaves the file that was there intact; on success
     // the document takes the name and is clean. Returns the message for the
@@ -258,49 +237,21 @@ public:
     QString Button9Click();     // "Save animation": "#frames:" pictures, one redraw apart (SaveAnimation.h)
 
     // ---- Picture size (Form1ViewSize.cpp) ------------------------------------------
-    // The panel grows with the window; "View size" (viewSize) says how many
-    // pixels a side the picture has. Runs when the choice changes and, with
-    // "Fit window", when the panel's size has settled: a refused size is
-    // reported and the choice, the picture and the walk stay as they were.
+    // "View size" and the panel's resizes (PictureSizeCommands.h): the
+    // handler runs when the choice changes and, with "Fit window", when the
+    // panel's size has settled; a refused size is reported.
+    std::unique_ptr<PictureSizeCommands> pictureSize;
     QString ViewSizeChange();
-    // The side the current choice asks for, within the driver's limits when
-    // it follows the window.
-    int WantedPictureSize() const;
-    // A picture of `size` pixels a side (no change when it already is):
-    // the walk's counts at that resolution, then the image-based iteration
-    // restarted from white, and one redraw. Returns why a size is refused,
-    // with nothing changed. REQUIRES: the context exists.
-    QString ApplyPictureSize(int size);
-    ViewSizeChoice* viewSize = nullptr;
-    // The picture at the size "View size" asks for, before anything is
-    // drawn in it (the first step of the panel's GL init).
-    void FirstPictureSize();
     // ---- Desktop conventions (Form1Desktop.cpp) ------------------------------------
-    // Opens `name` as "Open..." does once its dialog has answered; returns
-    // the message for the user, empty on success.
-    QString OpenSetupFile(const QString& name);
-    // Opens `name` as the command line names it: "file.ifs" and
-    // "file.ifs:entry" (SplitIfsArgument) are imported as "Import .ifs..."
-    // imports, every other name is opened as a set-up file. Returns the
-    // message for the user, empty on success.
-    QString OpenNamedFile(const QString& name);
-    // Opens `name` (OpenNamedFile) once the panel's context exists (at
-    // start, before the first paint); a refusal is shown and the default
-    // set stays.
+    // A file named on the command line (CommandLineOpen.h): an .ifs file
+    // (or "file.ifs:entry") imported, any other opened as a set-up file,
+    // once the panel's context exists (at start, after the default set); a
+    // refusal is shown and the default set stays.
+    std::unique_ptr<CommandLineOpen> commandLine;
     void OpenWhenReady(const QString& name);
-    // The file OpenWhenReady left for the end of the GL init, opened once
-    // that paint is over.
-    void OpenPendingFile();
 
     // ---- Undo history, unsaved work, frame numbers (Form1History.cpp) -----------
     TUndoHistory* history = nullptr;
-    // The "Edit" menu, made on first use; Undo and Redo come first in it.
-    QMenu* EditMenu();
-    // Asks "Save changes to NAME?" when the set differs from the one last
-    // opened or saved. True when the caller may go on (saved, discarded, or
-    // nothing to save); false after Cancel or a save that failed or was
-    // cancelled. Every command that replaces or leaves the set calls it.
-    bool MaybeSaveChanges();
     // "NAME - IFS", with "*" after the name while there is unsaved work;
     // "IFS" for a new, unchanged set.
     void UpdateTitle();
@@ -312,8 +263,6 @@ public:
     // ---- The timeline (Form1Timeline.cpp) --------------------------------------------
     // The "Timeline" dock (TimelinePanel) and its commands (TimelineCommands):
     // keys of whole set-ups, the moment shown, playback, the animation file.
-    QDockWidget* TimelineDock = nullptr;
-    TimelinePanel* timelinePanel = nullptr;
     TimelineCommands* timeline = nullptr;
     // A moment of the timeline into the model and the controls (handlers
     // quiet), without a restart from white; `still`: when the animation
@@ -325,99 +274,11 @@ public:
     // Images page) fits the frames to the source picture (FitCommands.h).
     FitCommands* fitCommands = nullptr;
 
-    // ---- Controls, named as the program names them; tests find them by
-    // objectName, which is the same. ------------------------------------------
-    QFrame* Panel1 = nullptr;
-    TGLPanel* GLPanel1 = nullptr;
-    QTimer* Timer1 = nullptr;
+    // ---- Controls ----------------------------------------------------------------
+    // Every control, named as the program names them (MainWindowControls.h);
+    // tests find them by objectName, which is the same.
+    MainWindowControls ui;
     Tsplash* splash = nullptr;
-
-    // Menu "File".
-    QMenu* File1 = nullptr;
-    QAction* Newitem = nullptr;
-    QAction* openfileitem = nullptr;
-    QAction* Saveitem = nullptr;
-    QAction* Saveasitem = nullptr;
-    QAction* OpenAnimation1 = nullptr;   // "Open animation..."
-    QAction* SaveAnimationAs1 = nullptr; // "Save animation as..."
-    QAction* About1 = nullptr;
-    // Menu "View".
-    QMenu* View1 = nullptr;
-    QMenu* OpenRecent1 = nullptr;
-
-    // Menu "Edit" and the frame numbers panel.
-    QMenu* Edit1 = nullptr;
-    QAction* Undo1 = nullptr;
-    QAction* Redo1 = nullptr;
-    QDockWidget* FrameNumbersDock = nullptr;
-    TFrameNumbersPanel* frameNumbers = nullptr;
-
-    // The run group.
-    QGroupBox* TabControl1 = nullptr;
-    QPushButton* butrefill = nullptr;
-    QPushButton* Button4 = nullptr;
-    QLabel* labfps = nullptr;
-    QCheckBox* cbanimate = nullptr;
-    QCheckBox* cbCollage = nullptr;
-    QCheckBox* cbshframes = nullptr;
-    QCheckBox* cbRotate = nullptr;
-    QSpinBox* udvrotdt = nullptr;
-    QRadioButton* rbeqdens = nullptr;
-    QRadioButton* rbeqweight = nullptr;
-    QLineEdit* eddim = nullptr;
-    QPushButton* butbrReset = nullptr;
-    QSlider* tbdim = nullptr;
-    QPushButton* butdim = nullptr;
-    QPushButton* butbright = nullptr;
-    QComboBox* cbfractstyle = nullptr;  // hidden: set by the default set and set-up files
-    QPushButton* Clear = nullptr;       // hidden
-
-    QTabWidget* Pagecontrol1 = nullptr;
-    // Page "Edit".
-    TColorSwatch* frcol = nullptr;
-    QRadioButton* rbeditframes = nullptr;
-    QRadioButton* rbeditpoints = nullptr;
-    QPushButton* butcopy = nullptr;
-    QPushButton* butdel = nullptr;
-    QSpinBox* udvrot = nullptr;
-    QPushButton* Button6 = nullptr;
-    QPushButton* Button7 = nullptr;
-    // Page "Julia" (its tab is hidden).
-    QCheckBox* cbwarpmesh = nullptr;
-    QSpinBox* udmesh = nullptr;
-    // Page "Images".
-    QPushButton* Button2 = nullptr;
-    QPushButton* Button3 = nullptr;
-    QPushButton* Button5 = nullptr;
-    QPushButton* Button1 = nullptr;
-    QPushButton* butsave = nullptr;
-    QPushButton* Button9 = nullptr;
-    QSpinBox* ud_nframe = nullptr;
-    QComboBox* cbfps = nullptr; // frames a second of a saved video
-    QPushButton* butfit = nullptr; // "Fit frames...": the frames fitted to the source picture
-    // Page "View".
-    QPushButton* butzoomout = nullptr;
-    QPushButton* butzoomin = nullptr;
-    QPushButton* butsframe = nullptr;
-    QPushButton* butbframe = nullptr;
-    // Page "Back".
-    QPushButton* butSeed = nullptr;
-    QSpinBox* udrseed = nullptr;
-    TColorSwatch* seedcolrect = nullptr;
-    QPushButton* Button8 = nullptr;
-    TColorSwatch* seedcolrect2 = nullptr;
-    QCheckBox* cbkeepseed = nullptr;
-    // Page "Other".
-    QRadioButton* rbmetib = nullptr;
-    QRadioButton* rbmetrw = nullptr;
-    QSpinBox* udtotiter = nullptr;
-    QLabel* Label16 = nullptr;           // "* 100,000 points": follows the unit
-    QComboBox* cbtotunit = nullptr;      // the unit of "Total:"
-    QProgressBar* walkProgress = nullptr; // over the panel while a walk runs on the worker
-    QSpinBox* udnpixw = nullptr;
-    QLabel* labniter = nullptr;  // hidden
-    QLabel* labmx = nullptr;     // hidden
-    TWalkLookPanel* walkLook = nullptr; // the walk's colour, tone, gamma, supersampling
 
 signals:
     // A set-up file was opened or saved under `name`.
@@ -433,26 +294,24 @@ private:
 
     // ---- Building (Form1.cpp) ----------------------------------------------------
     void MakeFileCommands(); // before the menu: the .ifs commands ask through it
+    void MakePanelRedraw(); // right after the controls: every redraw goes through it
+    void MakeIfsMenu();
     void MakeSetupControls(); // before any handler is bound: the document hears each control first
-    void BuildWindow();
-    void BuildMenu();
-    QWidget* BuildRunGroup();
-    QWidget* BuildEditPage();
-    QWidget* BuildJuliaPage();
-    QWidget* BuildImagesPage();
-    QWidget* BuildViewPage();
-    QWidget* BuildBackPage();
-    QWidget* BuildOtherPage();
     void FormCreate();
 
     // ---- Binding handlers -----------------------------------------------------------
-    // Connects `signal` of `sender` to `handler`, run through the error helper.
-    // A handler returns nothing or an error message (QString, empty for success).
-    template <class Sender, class Signal, class Result>
-    void Bind(Sender* sender, Signal signal, Result (TForm1::*handler)());
-    // The same for a handler that tells twin controls apart by the sender.
-    template <class Sender, class Signal, class Result>
-    void Bind(Sender* sender, Signal signal, Result (TForm1::*handler)(QObject*));
+    // Connects `signal` of `sender` to `handler`, a member of this window,
+    // run as `sender`'s change (RecordAction) through the error helper. A
+    // handler returns nothing or an error message (QString, empty for
+    // success); one that tells twin controls apart takes the sender.
+    template <class Sender, class Signal, class Handler>
+    void Bind(Sender* sender, Signal signal, Handler handler);
+    // `change` as one undo step named `text` (merged with the last step of
+    // the same `mergeKey` within its window), then the title.
+    void RecordStep(const QString& text, const QString& mergeKey, const std::function<void()>& change);
+    // The same for an edit outside the controls (the frame numbers panel,
+    // the nudge keys): shown with a redraw, its failure reported.
+    void RecordEdit(const QString& text, const QString& mergeKey, const std::function<void()>& change);
     // Wraps any callable (a panel hook) so it runs through the error helper.
     template <class Handler>
     auto Guarded(Handler handler);
@@ -471,29 +330,22 @@ private:
     void ConnectFitHandlers();
 
     Dialogs& dialogs_;
-    QString pendingOpen_; // a file to open once the context exists
-    ImageRenderer renderer_; // display list 1, the cached scene of the image-based step
-    QElapsedTimer clock_;    // monotonic time for the frame rate
-    FrameRateCounter fps_;
+    // The redraw of the panel: the method's dispatch, "Fps:", the refills.
+    // Last, so that it is gone first: the controllers above draw through it.
+    std::unique_ptr<PanelRedraw> panelRedraw;
 };
 
-template <class Sender, class Signal, class Result>
-void TForm1::Bind(Sender* sender, Signal signal, Result (TForm1::*handler)())
-{
-    connect(sender, signal, this, [this, sender, handler] {
-        RecordAction(sender, [this, handler] {
-            RunHandler([this, handler] { return (this->*handler)(); }, [this](const QString& m) { ReportError(m); });
-        });
-    });
-}
-
-template <class Sender, class Signal, class Result>
-void TForm1::Bind(Sender* sender, Signal signal, Result (TForm1::*handler)(QObject*))
+template <class Sender, class Signal, class Handler>
+void TForm1::Bind(Sender* sender, Signal signal, Handler handler)
 {
     connect(sender, signal, this, [this, sender, handler] {
         RecordAction(sender, [this, sender, handler] {
-            RunHandler([this, sender, handler] { return (this->*handler)(sender); },
-                       [this](const QString& m) { ReportError(m); });
+            RunHandler([this, sender, handler] {
+                if constexpr (std::is_invocable_v<Handler, TForm1*, QObject*>)
+                    return (this->*handler)(sender);
+                else
+                    return (this->*handler)();
+            }, [this](const QString& m) { ReportError(m); });
         });
     });
 }

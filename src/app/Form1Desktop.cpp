@@ -4,41 +4,36 @@
 // Each lives in its own class; this file only hooks them to the window.
 #include "app/Form1.h"
 
+#include "app/CommandLineOpen.h"
+#include "app/FileCommands.h"
 #include "app/FileDrop.h"
 #include "app/IfsMenu.h"
 #include "app/RecentFiles.h"
 #include "app/SourcePictureCommands.h"
 #include "app/StatusReadout.h"
 #include "app/WindowMenus.h"
-#include "io/IfsFiles.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QTimer>
-
-#include <utility>
-
 #include <memory>
 
 void TForm1::ConnectDesktopConventions()
 {
-    new TWindowMenus(*this, EditMenu());
+    new TWindowMenus(*this, ui, ui.Edit1, {[this] { File1Click(); }, [this] { ResumeAnimation(); }});
 
-    OpenRecent1 = new QMenu(QStringLiteral("Open Recent"), File1);
-    OpenRecent1->setObjectName(QStringLiteral("OpenRecent1"));
-    File1->insertMenu(Saveitem, OpenRecent1);
+    ui.BuildOpenRecentMenu();
     const auto report = [this](const QString& m) { ReportError(m); };
-    auto* recent = new TRecentFiles(OpenRecent1, dialogs_, this, [this, report](const QString& name) {
-        RunHandler([&] { return OpenSetupFile(name); }, report);
+    auto* recent = new TRecentFiles(ui.OpenRecent1, dialogs_, this, [this, report](const QString& name) {
+        RunHandler([&] { return fileCommands->OpenFile(name); }, report);
     });
     recent->setObjectName(QStringLiteral("RecentFiles"));
     connect(this, &TForm1::setupFileUsed, recent, &TRecentFiles::Add);
 
     auto* drop = new TFileDrop(this, dialogs_,
                                {[this, report](const QString& name) {
-                                    RunHandler([&] { return OpenSetupFile(name); }, report);
+                                    RunHandler([&] { return fileCommands->OpenFile(name); }, report);
                                 },
                                 [this, report](const QString& name) {
                                     // A dropped name is a file's whole name, colons and all.
@@ -49,44 +44,13 @@ void TForm1::ConnectDesktopConventions()
                                 }});
     drop->setObjectName(QStringLiteral("FileDrop"));
 
-    StatusSources sources;
-    sources.window = this;
-    sources.panel = GLPanel1;
-    sources.model = &model;
-    sources.timer = Timer1;
-    sources.animate = cbanimate;
-    sources.imageMethod = rbmetib;
-    sources.frameRate = labfps;
-    new TStatusReadout(sources);
-}
+    new TStatusReadout({.window = this, .panel = ui.GLPanel1, .model = &model, .timer = ui.Timer1,
+                        .animate = ui.cbanimate, .imageMethod = ui.rbmetib, .frameRate = ui.labfps});
 
-QString TForm1::OpenNamedFile(const QString& name)
-{
-    QString file, entry;
-    if (SplitIfsArgument(name, file, entry))
-        return ifsMenu->ImportNamed(file, entry);
-    return OpenSetupFile(name);
+    commandLine = std::make_unique<CommandLineOpen>(this, *ui.GLPanel1, *fileCommands, *ifsMenu, report);
 }
 
 void TForm1::OpenWhenReady(const QString& name)
 {
-    const auto open = [this, name] {
-        RunHandler([&] { return OpenNamedFile(name); }, [this](const QString& m) { ReportError(m); });
-    };
-    if (GLPanel1->HasContext()) {
-        open();
-        return;
-    }
-    // The default set is made in the panel's GL init: the file comes after
-    // it (OpenPendingFile), once, when that paint is over.
-    pendingOpen_ = name;
-}
-
-void TForm1::OpenPendingFile()
-{
-    if (pendingOpen_.isEmpty() || !GLPanel1->HasContext())
-        return;
-    QTimer::singleShot(0, this, [this, name = std::exchange(pendingOpen_, QString())] {
-        RunHandler([&] { return OpenNamedFile(name); }, [this](const QString& m) { ReportError(m); });
-    });
+    commandLine->OpenWhenReady(name);
 }

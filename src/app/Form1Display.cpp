@@ -1,13 +1,13 @@
 // Colours and display options: the brightness controls' forwarders
 // (BrightnessEditor.h), "Show frames", "Show condensation set", "Collage",
 // the weight mode, the seed-circle size, the two condensation colours and
-// "Swap".
+// "Swap" (CondensationColours).
 #include "app/Form1.h"
 
 #include "app/AnimationLoop.h"
 #include "app/BrightnessEditor.h"
 #include "app/ColorSwatch.h"
-#include "model/ColorValue.h"
+#include "app/CondensationColours.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -16,31 +16,29 @@
 #include <QSlider>
 #include <QSpinBox>
 
-#include <memory>
-#include <utility>
 
 void TForm1::ConnectDisplayHandlers()
 {
-    Bind(butdim, &QPushButton::clicked, &TForm1::butdimClick);
-    Bind(butbright, &QPushButton::clicked, &TForm1::butdimClick);
-    Bind(tbdim, &QSlider::valueChanged, &TForm1::tbdimChange);
-    Bind(eddim, &QLineEdit::textChanged, &TForm1::eddimChange);
-    Bind(eddim, &QLineEdit::editingFinished, &TForm1::eddimExit);
-    Bind(butbrReset, &QPushButton::clicked, &TForm1::butbrResetClick);
-    Bind(cbshframes, &QCheckBox::toggled, &TForm1::cbshframesClick);
-    Bind(cbkeepseed, &QCheckBox::toggled, &TForm1::cbshframesClick);
-    Bind(cbCollage, &QCheckBox::toggled, &TForm1::cbCollageClick);
-    Bind(rbeqdens, &QRadioButton::toggled, &TForm1::rbeqweightClick);
-    Bind(rbeqweight, &QRadioButton::toggled, &TForm1::rbeqweightClick);
-    Bind(udrseed, &QSpinBox::valueChanged, &TForm1::udrseedChanging);
-    Bind(seedcolrect, &TColorSwatch::released, &TForm1::seedcolrectMouseUp);
-    Bind(seedcolrect2, &TColorSwatch::released, &TForm1::seedcolrectMouseUp);
-    Bind(Button8, &QPushButton::clicked, &TForm1::Button8Click);
+    Bind(ui.butdim, &QPushButton::clicked, &TForm1::butdimClick);
+    Bind(ui.butbright, &QPushButton::clicked, &TForm1::butdimClick);
+    Bind(ui.tbdim, &QSlider::valueChanged, &TForm1::tbdimChange);
+    Bind(ui.eddim, &QLineEdit::textChanged, &TForm1::eddimChange);
+    Bind(ui.eddim, &QLineEdit::editingFinished, &TForm1::eddimExit);
+    Bind(ui.butbrReset, &QPushButton::clicked, &TForm1::butbrResetClick);
+    Bind(ui.cbshframes, &QCheckBox::toggled, &TForm1::cbshframesClick);
+    Bind(ui.cbkeepseed, &QCheckBox::toggled, &TForm1::cbshframesClick);
+    Bind(ui.cbCollage, &QCheckBox::toggled, &TForm1::cbCollageClick);
+    Bind(ui.rbeqdens, &QRadioButton::toggled, &TForm1::rbeqweightClick);
+    Bind(ui.rbeqweight, &QRadioButton::toggled, &TForm1::rbeqweightClick);
+    Bind(ui.udrseed, &QSpinBox::valueChanged, &TForm1::udrseedChanging);
+    Bind(ui.seedcolrect, &TColorSwatch::released, &TForm1::seedcolrectMouseUp);
+    Bind(ui.seedcolrect2, &TColorSwatch::released, &TForm1::seedcolrectMouseUp);
+    Bind(ui.Button8, &QPushButton::clicked, &TForm1::Button8Click);
 }
 
 void TForm1::butdimClick(QObject* sender)
 {
-    brightness->Scale(sender == butbright);
+    brightness->Scale(sender == ui.butbright);
 }
 
 void TForm1::tbdimChange()
@@ -67,7 +65,7 @@ void TForm1::cbshframesClick()
 {
     // Shared with "Show condensation set", which the scene reads itself:
     // that click only rebuilds and redraws.
-    model.showframes = cbshframes->isChecked();
+    model.showframes = ui.cbshframes->isChecked();
     RedrawSequence(true);
 }
 
@@ -89,23 +87,10 @@ void TForm1::udrseedChanging()
 
 void TForm1::seedcolrectMouseUp(QObject* sender)
 {
-    const auto pause = animation->Pause();
-    const int i = sender == seedcolrect ? 0 : 1;
-    TColorSwatch* swatch = i == 0 ? seedcolrect : seedcolrect2;
-    const QColor chosen = dialogs_.PickColor(this, ColorValueToQColor(RGBToColor(model.seedcol[i])));
-    if (chosen.isValid()) {
-        const ColorValue c = QColorToColorValue(chosen);
-        model.seedcol[i] = ColorToRGB(c);
-        swatch->setColor(ColorValueToQColor(c));
-        RedrawSequence(true);
-    }
+    condensation->Pick(sender == ui.seedcolrect ? 0 : 1);
 }
 
 void TForm1::Button8Click()
 {
-    const QColor first = seedcolrect->color();
-    seedcolrect->setColor(seedcolrect2->color());
-    seedcolrect2->setColor(first);
-    std::swap(model.seedcol[0], model.seedcol[1]);
-    RedrawSequence(true);
+    condensation->Swap();
 }

@@ -1,73 +1,50 @@
-// Mouse editing on the panel, and the frame-set and view commands: the
-// handlers translate the widgets' state into the editing layer's terms
-// (model coordinates, ShiftState), call it, and show what it changed.
+// Mouse editing on the panel (FrameEditTool), and the frame-set and view
+// commands (FrameCommands): the handlers forward to them.
 #include "app/Form1.h"
 
 #include "app/ColorSwatch.h"
+#include "app/FrameCommands.h"
 #include "app/FrameEditTool.h"
-#include "app/StepNames.h"
-#include "app/AnimationLoop.h"
-#include "document/UndoHistory.h"
-#include "edit/FrameSetCommands.h"
-#include "edit/Gesture.h"
-#include "edit/ViewCommands.h"
-#include "model/ColorValue.h"
-#include "model/Rounding.h"
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSignalBlocker>
 #include <QSpinBox>
-#include <QTimer>
 
-#include <algorithm>
-#include <cmath>
-
-namespace {
-
-// The whole number "Vrot:" shows for a speed. A set-up file may hold any
-// double: it is limited to the box's range before rounding, so the
-// conversion is always defined (NaN shows as 0).
-int ShownSpeed(double vrot, const QSpinBox* box)
-{
-    if (std::isnan(vrot))
-        return 0;
-    const double v = std::clamp(vrot, double(box->minimum()), double(box->maximum()));
-    return static_cast<int>(RoundHalfEven(v));
-}
-
-} // namespace
+#include <memory>
+#include <utility>
 
 void TForm1::ConnectEditingHandlers()
 {
     FrameEditTool::View view;
-    view.panel = GLPanel1;
+    view.panel = ui.GLPanel1;
     view.style = [this] { return document.controls().fractstyle; };
     view.redraw = [this](bool markChanged) { RedrawSequence(markChanged); };
     view.select = [this](int index) { SelectFrame(index); };
     view.stepEnded = [this] { UpdateTitle(); };
     frameEdit = std::make_unique<FrameEditTool>(document, std::move(view));
-    GLPanel1->OnMouseDown = Guarded([this](const PanelMouseEvent& e) { GLPanel1MouseDown(e); });
-    GLPanel1->OnMouseMove = Guarded([this](const PanelMouseEvent& e) { GLPanel1MouseMove(e); });
-    GLPanel1->OnMouseUp = Guarded([this](const PanelMouseEvent& e) { GLPanel1MouseUp(e); });
+    FrameCommands::Widgets widgets{ui.frcol, ui.udvrot, ui.rbeditframes, ui.cbanimate, ui.cbRotate, ui.udvrotdt};
+    frameCommands = std::make_unique<FrameCommands>(
+        document, widgets, FrameCommands::Window{this, &dialogs_, animation, panelRedraw.get()});
+    ui.GLPanel1->OnMouseDown = Guarded([this](const PanelMouseEvent& e) { GLPanel1MouseDown(e); });
+    ui.GLPanel1->OnMouseMove = Guarded([this](const PanelMouseEvent& e) { GLPanel1MouseMove(e); });
+    ui.GLPanel1->OnMouseUp = Guarded([this](const PanelMouseEvent& e) { GLPanel1MouseUp(e); });
 
-    Bind(frcol, &TColorSwatch::released, &TForm1::frcolMouseUp);
+    Bind(ui.frcol, &TColorSwatch::released, &TForm1::frcolMouseUp);
     // The two radios toggle together; one of them is enough to see every
     // change of mode exactly once.
-    Bind(rbeditframes, &QRadioButton::toggled, &TForm1::rbeditframesClick);
-    Bind(butcopy, &QPushButton::clicked, &TForm1::butcopyClick);
-    Bind(butdel, &QPushButton::clicked, &TForm1::butdelClick);
-    Bind(Button6, &QPushButton::clicked, &TForm1::Button6Click);
-    Bind(Button7, &QPushButton::clicked, &TForm1::Button7Click);
-    Bind(butzoomin, &QPushButton::clicked, &TForm1::butzoominClick);
-    Bind(butzoomout, &QPushButton::clicked, &TForm1::butzoominClick);
-    Bind(butbframe, &QPushButton::clicked, &TForm1::butbframeClick);
-    Bind(butsframe, &QPushButton::clicked, &TForm1::butbframeClick);
-    Bind(cbRotate, &QCheckBox::toggled, &TForm1::cbRotateClick);
-    Bind(udvrotdt, &QSpinBox::valueChanged, &TForm1::udvrotdtChanging);
-    Bind(udvrot, &QSpinBox::valueChanged, &TForm1::udvrotChangingEx);
+    Bind(ui.rbeditframes, &QRadioButton::toggled, &TForm1::rbeditframesClick);
+    Bind(ui.butcopy, &QPushButton::clicked, &TForm1::butcopyClick);
+    Bind(ui.butdel, &QPushButton::clicked, &TForm1::butdelClick);
+    Bind(ui.Button6, &QPushButton::clicked, &TForm1::Button6Click);
+    Bind(ui.Button7, &QPushButton::clicked, &TForm1::Button7Click);
+    Bind(ui.butzoomin, &QPushButton::clicked, &TForm1::butzoominClick);
+    Bind(ui.butzoomout, &QPushButton::clicked, &TForm1::butzoominClick);
+    Bind(ui.butbframe, &QPushButton::clicked, &TForm1::butbframeClick);
+    Bind(ui.butsframe, &QPushButton::clicked, &TForm1::butbframeClick);
+    Bind(ui.cbRotate, &QCheckBox::toggled, &TForm1::cbRotateClick);
+    Bind(ui.udvrotdt, &QSpinBox::valueChanged, &TForm1::udvrotdtChanging);
+    Bind(ui.udvrot, &QSpinBox::valueChanged, &TForm1::udvrotChangingEx);
 }
 
 // ---- Mouse ----------------------------------------------------------------------
@@ -87,109 +64,64 @@ void TForm1::GLPanel1MouseUp(const PanelMouseEvent& event)
     frameEdit->Release(event);
 }
 
-// ---- Selection and the "Edit" page -------------------------------------------------
+// ---- Selection, the "Edit" and "View" pages -------------------------------------
 
 void TForm1::SelectFrame(int index)
 {
-    model.selframe = index;
-    if (index < 0 || index >= model.nframes)
-        return;
-    const TFrame& frame = model.frames[index];
-    frcol->setColor(ColorValueToQColor(RGBToColor(frame.col)));
-    // Only the user's own change of "Vrot:" is a new speed: showing the
-    // rounded speed must not store it back into a frame whose speed has a
-    // fraction (the default set's speeds all have one).
-    const QSignalBlocker quiet(udvrot);
-    udvrot->setValue(ShownSpeed(frame.vrot, udvrot));
+    frameCommands->Select(index);
 }
 
 void TForm1::frcolMouseUp()
 {
-    // The dialog's own event loop would keep the animation running behind it.
-    const auto pause = animation->Pause();
-    const int sel = model.selframe;
-    if (sel < 0 || sel >= model.nframes)
-        return;
-    RGB& col = model.frames[sel].col;
-    const QColor chosen = dialogs_.PickColor(this, ColorValueToQColor(RGBToColor(col)));
-    if (chosen.isValid())
-        col = ColorToRGB(QColorToColorValue(chosen));
-    SelectFrame(sel);
-    RedrawSequence(true);
+    frameCommands->PickColour();
 }
 
 void TForm1::rbeditframesClick()
 {
-    model.editframes = rbeditframes->isChecked();
-    MarkChanged(model);
-    // The corner marks of point mode appear or disappear at once. A click
-    // asked for it: a step's three redraws, as Step makes them, not a timer
-    // tick cut short by its frame budget on a busy machine.
-    Button4Click();
+    frameCommands->FollowEditMode();
 }
-
-// ---- Frame-set commands -------------------------------------------------------------
 
 QString TForm1::butcopyClick()
 {
-    const CommandResult result = AddFrame(model);
-    if (result.done)
-        RedrawSequence(true);
-    return QString::fromStdString(result.refusal);
+    return frameCommands->Add();
 }
 
 void TForm1::butdelClick()
 {
-    if (DeleteFrame(model))
-        RedrawSequence(true);
+    frameCommands->Delete();
 }
 
 QString TForm1::Button6Click()
 {
-    const CommandResult result = ChangeBase(model);
-    if (result.done)
-        RedrawSequence(true);
-    return QString::fromStdString(result.refusal);
+    return frameCommands->ChangeBase();
 }
 
 void TForm1::Button7Click()
 {
-    if (ChangeBack(model))
-        RedrawSequence(true);
+    frameCommands->ChangeBack();
 }
-
-// ---- View commands --------------------------------------------------------------------
 
 void TForm1::butzoominClick(QObject* sender)
 {
-    ZoomView(model, sender == butzoomin);
-    RedrawSequence(true);
+    frameCommands->Zoom(sender == ui.butzoomin);
 }
 
 void TForm1::butbframeClick(QObject* sender)
 {
-    ResizeFrames(model, sender == butbframe);
-    RedrawSequence(true);
+    frameCommands->ResizeFrames(sender == ui.butbframe);
 }
-
-// ---- Rotation animation --------------------------------------------------------------
-// The image-based renderer turns the frames by one step in each redraw while
-// rotanim is set; these handlers only set the switch and the speeds.
 
 void TForm1::cbRotateClick()
 {
-    cbanimate->setChecked(true); // its own handler starts the timer
-    model.rotanim = cbRotate->isChecked();
+    frameCommands->FollowRotate();
 }
 
 void TForm1::udvrotdtChanging()
 {
-    model.vrotdt = udvrotdt->value() / 10.0;
+    frameCommands->FollowRotationStep();
 }
 
 void TForm1::udvrotChangingEx()
 {
-    const int sel = model.selframe;
-    if (sel >= 0 && sel < model.nframes)
-        model.frames[sel].vrot = udvrot->value();
+    frameCommands->FollowFrameSpeed();
 }

@@ -3,10 +3,9 @@
 #include "app/FitCommands.h"
 #include "app/Form1.h"
 #include "app/FrameNumbersPanel.h"
+#include "app/PanelRedraw.h"
 #include "app/SetupControlsView.h"
 #include "app/SourcePictureCommands.h"
-#include "document/UndoHistory.h"
-#include "render/SourceImage.h"
 
 #include <QAction>
 #include <QMenu>
@@ -16,28 +15,17 @@ void TForm1::ConnectFitHandlers()
 {
     FitWindow window;
     window.widget = this;
-    window.timer = Timer1;
-    window.sourcePicture = [this](QString* error) -> std::optional<SourcePicture> {
-        // The target is what the collage shows: the loaded picture, read
-        // again from its file, or the built-in disc.
-        const TIMAGESOURCE& shown = sourcePictures->imagesrc();
-        if (shown.defined && shown.filename != QStringLiteral(" "))
-            return LoadSourcePicture(shown.filename, error);
-        SourcePicture disc;
-        disc.width = disc.height = disc.texWidth = disc.texHeight = kDefaultImageSide;
-        disc.texels = DefaultImageTexels();
-        return disc;
-    };
+    window.timer = ui.Timer1;
+    window.sourcePicture = [this](QString* error) { return sourcePictures->ShownPicture(error); };
     window.showModel = [this] {
         // The fitted set comes with its brightness: the box and the track
         // bar show it, so that nothing writes their old value back.
         setupView->ShowDocument();
-        frameNumbers->RequestRefresh();
-        DrawStillPicture();
+        ui.frameNumbers->RequestRefresh();
+        panelRedraw->DrawStill();
     };
     window.record = [this](const QString& text, const std::function<void()>& change) {
-        history->Record(text, {}, -1, change);
-        UpdateTitle();
+        RecordStep(text, {}, change);
     };
     window.reportError = [this](const QString& message) { ReportError(message); };
     fitCommands = new FitCommands(document, std::move(window));
@@ -45,9 +33,9 @@ void TForm1::ConnectFitHandlers()
     const auto fit = [this] {
         RunHandler([this] { return fitCommands->Fit(); }, [this](const QString& m) { ReportError(m); });
     };
-    connect(butfit, &QPushButton::clicked, this, fit);
+    connect(ui.butfit, &QPushButton::clicked, this, fit);
     QAction* action = new QAction(tr("Fit frames to picture..."), this);
     action->setObjectName(QStringLiteral("FitFrames1"));
     connect(action, &QAction::triggered, this, fit);
-    EditMenu()->addAction(action);
+    ui.Edit1->addAction(action);
 }

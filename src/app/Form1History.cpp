@@ -30,66 +30,26 @@ void TForm1::ConnectHistoryHandlers()
     connect(&document, &SetupDocument::FileNameChanged, this, &TForm1::UpdateTitle);
 
     const ErrorReporter report = [this](const QString& m) { ReportError(m); };
-    frameNumbers = new TFrameNumbersPanel(
-        model,
-        [this, report](const QString& text, const std::function<void()>& change) {
-            RunHandler([&] { history->Record(text, {}, -1, [&] {
-                change();
-                RedrawSequence(true);
-            }); }, report);
-            UpdateTitle();
-        },
+    ui.frameNumbers = new TFrameNumbersPanel(
+        model, [this](const QString& text, const std::function<void()>& change) { RecordEdit(text, {}, change); },
         report);
-    FrameNumbersDock = new QDockWidget(tr("Frame numbers"), this);
-    FrameNumbersDock->setObjectName(QStringLiteral("FrameNumbersDock"));
-    FrameNumbersDock->setWidget(frameNumbers);
-    addDockWidget(Qt::RightDockWidgetArea, FrameNumbersDock);
-    // The panel is docked beside the controls; it floats only when the user
-    // drags it out, and a floating panel is kept on the screen.
-    FrameNumbersDock->hide(); // the window opens as it always did; the Edit menu shows the panel
-    connect(FrameNumbersDock, &QDockWidget::visibilityChanged, frameNumbers, [this](bool visible) {
+    ui.BuildFrameNumbersDock(*this, ui.frameNumbers);
+    connect(ui.FrameNumbersDock, &QDockWidget::visibilityChanged, ui.frameNumbers, [this](bool visible) {
         if (visible)
-            frameNumbers->Refresh();
+            ui.frameNumbers->Refresh();
     });
-    connect(FrameNumbersDock, &QDockWidget::topLevelChanged, FrameNumbersDock, [this](bool floating) {
-        if (floating)
-            QTimer::singleShot(0, FrameNumbersDock, [this] { KeepOnScreen(FrameNumbersDock); });
-    });
+    // The panel floats only when the user drags it out, and a floating
+    // panel is kept on the screen.
+    KeepOnScreenWhenFloating(ui.FrameNumbersDock);
 
-    new TNudgeKeys(GLPanel1, model,
-                   [this, report](const QString& text, const QString& key, const std::function<void()>& change) {
-                       RunHandler([&] { history->Record(text, key, -1, [&] {
-                           change();
-                           RedrawSequence(true);
-                       }); }, report);
-                       UpdateTitle();
+    new TNudgeKeys(ui.GLPanel1, model,
+                   [this](const QString& text, const QString& key, const std::function<void()>& change) {
+                       RecordEdit(text, key, change);
                    });
 
-    QMenu* edit = EditMenu();
-    QAction* numbers = FrameNumbersDock->toggleViewAction();
-    numbers->setObjectName(QStringLiteral("FrameNumbers1"));
-    numbers->setText(tr("Frame numbers"));
-    edit->addAction(numbers);
+    ui.BuildEditMenu(*this, *history);
 
     history->SyncWindow(); // the controls' start-up settings are where the first step starts
-}
-
-QMenu* TForm1::EditMenu()
-{
-    if (Edit1)
-        return Edit1;
-    // File, Edit, then the rest, as desktop programs order them.
-    Edit1 = new QMenu(tr("Edit"), this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    const QList<QAction*> menus = menuBar()->actions();
-    const int afterFile = menus.indexOf(File1->menuAction()) + 1;
-    menuBar()->insertMenu(afterFile < menus.size() ? menus[afterFile] : nullptr, Edit1);
-    Undo1 = history->CreateUndoAction(this);
-    Redo1 = history->CreateRedoAction(this);
-    Edit1->addAction(Undo1);
-    Edit1->addAction(Redo1);
-    Edit1->addSeparator();
-    return Edit1;
 }
 
 void TForm1::RecordAction(QObject* control, const std::function<void()>& run)
@@ -103,15 +63,30 @@ void TForm1::RecordAction(QObject* control, const std::function<void()>& run)
     UpdateTitle();
 }
 
+void TForm1::RecordStep(const QString& text, const QString& mergeKey, const std::function<void()>& change)
+{
+    history->Record(text, mergeKey, -1, change);
+    UpdateTitle();
+}
+
+void TForm1::RecordEdit(const QString& text, const QString& mergeKey, const std::function<void()>& change)
+{
+    RunHandler([&] { history->Record(text, mergeKey, -1, [&] {
+        change();
+        RedrawSequence(true);
+    }); }, [this](const QString& m) { ReportError(m); });
+    UpdateTitle();
+}
+
 void TForm1::ShowRestoredState(const WindowSettings& w)
 {
     setupView->ShowRecorded(w);
     // The restored set is drawn from white, as after "Open...": an edit
     // undone may have left a black picture (a flat map, no brightness),
     // from which the image-based iteration can never come back.
-    butrefillClick(butrefill);
+    butrefillClick(ui.butrefill);
     RedrawSequence(true);
-    frameNumbers->Refresh();
+    ui.frameNumbers->Refresh();
     UpdateTitle();
 }
 
@@ -120,15 +95,10 @@ void TForm1::UpdateTitle()
     setWindowTitle(fileCommands->Title());
 }
 
-bool TForm1::MaybeSaveChanges()
-{
-    return fileCommands->MaybeSaveChanges();
-}
-
 void TForm1::closeEvent(QCloseEvent* event)
 {
     // The set-up first, then the timeline's keys: each has its own file.
-    if (MaybeSaveChanges() && timeline->MaybeSaveTimeline())
+    if (fileCommands->MaybeSaveChanges() && timeline->MaybeSaveTimeline())
         event->accept();
     else
         event->ignore();

@@ -19,26 +19,26 @@ void TForm1::ConnectPictureHandlers()
     SourcePictureCommands::Window pictures;
     pictures.widget = this;
     pictures.dialogs = &dialogs_;
-    pictures.panel = GLPanel1;
+    pictures.panel = ui.GLPanel1;
     pictures.animation = animation;
     sourcePictures = std::make_unique<SourcePictureCommands>(pictures);
 
     ExportWindow window;
     window.widget = this;
     window.dialogs = &dialogs_;
-    window.timer = Timer1;
-    window.panel = GLPanel1;
+    window.timer = ui.Timer1;
+    window.panel = ui.GLPanel1;
     window.redraw = [this] { RedrawSequence(true); };
-    window.frameCountText = [this] { return ud_nframe->cleanText(); };
-    window.videoFps = [this] { return cbfps->currentData().toInt(); };
+    window.frameCountText = [this] { return ui.ud_nframe->cleanText(); };
+    window.videoFps = [this] { return ui.cbfps->currentData().toInt(); };
     exportCommands = new ExportCommands(std::move(window));
 
-    Bind(Button2, &QPushButton::clicked, &TForm1::Button2Click);
-    Bind(Button3, &QPushButton::clicked, &TForm1::Button3Click);
-    Bind(Button1, &QPushButton::clicked, &TForm1::Button1Click);
-    Bind(Button5, &QPushButton::clicked, &TForm1::Button5Click);
-    Bind(butsave, &QPushButton::clicked, &TForm1::butsaveClick);
-    Bind(Button9, &QPushButton::clicked, &TForm1::Button9Click);
+    Bind(ui.Button2, &QPushButton::clicked, &TForm1::Button2Click);
+    Bind(ui.Button3, &QPushButton::clicked, &TForm1::Button3Click);
+    Bind(ui.Button1, &QPushButton::clicked, &TForm1::Button1Click);
+    Bind(ui.Button5, &QPushButton::clicked, &TForm1::Button5Click);
+    Bind(ui.butsave, &QPushButton::clicked, &TForm1::butsaveClick);
+    Bind(ui.Button9, &QPushButton::clicked, &TForm1::Button9Click);
 }
 
 QString TForm1::Button2Click()

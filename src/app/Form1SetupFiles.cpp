@@ -15,32 +15,25 @@
 
 void TForm1::ConnectSetupFileHandlers()
 {
-    Bind(Newitem, &QAction::triggered, &TForm1::NewitemClick);
-    Bind(openfileitem, &QAction::triggered, &TForm1::openfileitemClick);
-    Bind(Saveitem, &QAction::triggered, &TForm1::SaveitemClick);
-    Bind(Saveasitem, &QAction::triggered, &TForm1::SaveasitemClick);
+    Bind(ui.Newitem, &QAction::triggered, &TForm1::NewitemClick);
+    Bind(ui.openfileitem, &QAction::triggered, &TForm1::openfileitemClick);
+    Bind(ui.Saveitem, &QAction::triggered, &TForm1::SaveitemClick);
+    Bind(ui.Saveasitem, &QAction::triggered, &TForm1::SaveasitemClick);
 }
 
 void TForm1::MakeSetupControls()
 {
-    brightness = std::make_unique<BrightnessEditor>(document, BrightnessEditor::Widgets{eddim, tbdim},
+    brightness = std::make_unique<BrightnessEditor>(document, BrightnessEditor::Widgets{ui.eddim, ui.tbdim},
                                                     [this] { RedrawSequence(true); });
-    SetupControlsView::Widgets widgets;
-    widgets.style = cbfractstyle;
-    widgets.animate = cbanimate;
-    widgets.showFrames = cbshframes;
-    widgets.rotate = cbRotate;
-    widgets.equalDensity = rbeqdens;
-    widgets.equalWeights = rbeqweight;
-    widgets.keepSeed = cbkeepseed;
-    widgets.meshSize = udmesh;
-    widgets.warpMesh = cbwarpmesh;
-    widgets.seedColours = {seedcolrect, seedcolrect2};
-    widgets.walkLook = walkLook;
+    const SetupControlsView::Widgets widgets{
+        .style = ui.cbfractstyle, .animate = ui.cbanimate, .showFrames = ui.cbshframes, .rotate = ui.cbRotate,
+        .equalDensity = ui.rbeqdens, .equalWeights = ui.rbeqweight, .keepSeed = ui.cbkeepseed,
+        .meshSize = ui.udmesh, .warpMesh = ui.cbwarpmesh, .seedColours = {ui.seedcolrect, ui.seedcolrect2},
+        .walkLook = ui.walkLook};
     SetupControlsView::Window window;
     window.styleChanged = [this] { fractstylechange(); };
     window.selectFrame = [this](int index) { SelectFrame(index); };
-    window.refill = [this] { butrefillClick(butrefill); };
+    window.refill = [this] { butrefillClick(ui.butrefill); };
     setupView = std::make_unique<SetupControlsView>(document, widgets, *brightness, std::move(window));
 }
 
@@ -49,7 +42,7 @@ void TForm1::MakeFileCommands()
     FileCommandsWindow window;
     window.widget = this;
     window.dialogs = &dialogs_;
-    window.timer = Timer1;
+    window.timer = ui.Timer1;
     window.applySetup = [this](const Setup& setup) { setupView->Apply(setup); };
     window.startSetup = [this] {
         // The default set drawn from the program's one sequence, as at start.
@@ -81,16 +74,6 @@ QString TForm1::SaveitemClick()
 QString TForm1::SaveasitemClick()
 {
     return fileCommands->SaveAs();
-}
-
-QString TForm1::OpenSetupFile(const QString& name)
-{
-    return fileCommands->OpenFile(name);
-}
-
-QString TForm1::TakeSetupFile(const QString& name)
-{
-    return fileCommands->TakeFile(name);
 }
 
 QString TForm1::LoadSetup(const QString& name)

@@ -1,85 +1,22 @@
-// The picture's size: the "View size" choice, the panel's resizes while it
-// follows the window, and the restart at a new size.
+// The picture's size: "View size" and the panel's resizes while it follows
+// the window (PictureSizeCommands).
 #include "app/Form1.h"
 
+#include "app/PictureSizeCommands.h"
 #include "app/ViewSizeChoice.h"
-#include "app/WalkView.h"
-#include "render/Refill.h"
 
-#include <QScreen>
-#include <QWindow>
-
-#include <algorithm>
-#include <new>
-#include <optional>
+#include <memory>
 
 void TForm1::ConnectViewSizeHandlers()
 {
-    GLPanel1->OnResized = [this] { viewSize->PanelResized(); };
-    Bind(viewSize, &ViewSizeChoice::changed, &TForm1::ViewSizeChange);
-    Bind(viewSize, &ViewSizeChoice::settled, &TForm1::ViewSizeChange);
-
-}
-
-void TForm1::FirstPictureSize()
-{
-    // The first picture is made at the chosen size before anything is drawn
-    // in it, so the program starts as it would at that size, with no restart.
-    // A size the driver refuses falls back to following the window.
-    if (!GLPanel1->SetPictureSize(WantedPictureSize()).isEmpty()) {
-        viewSize->Revert();
-        GLPanel1->SetPictureSize(WantedPictureSize());
-    }
-    viewSize->Accept();
-    walkView->SetWalk(RandomWalk(GLPanel1->PictureSize()));
-    // On another screen the device pixel ratio, and with it the fitting
-    // size, may change without any resize.
-    if (QWindow* shown = window()->windowHandle())
-        connect(shown, &QWindow::screenChanged, viewSize, &ViewSizeChoice::PanelResized, Qt::UniqueConnection);
-}
-
-int TForm1::WantedPictureSize() const
-{
-    const int wanted = viewSize->PictureSize(GLPanel1->width(), GLPanel1->devicePixelRatioF());
-    const int largest = GLPanel1->LargestPictureSize();
-    if (viewSize->Current() == ViewSizeChoice::kFitWindow && largest > 0)
-        return std::min(wanted, largest);
-    return wanted;
+    pictureSize = std::make_unique<PictureSizeCommands>(document, *ui.GLPanel1, *ui.viewSize, *walkView,
+                                                        *panelRedraw);
+    ui.GLPanel1->OnResized = [this] { ui.viewSize->PanelResized(); };
+    Bind(ui.viewSize, &ViewSizeChoice::changed, &TForm1::ViewSizeChange);
+    Bind(ui.viewSize, &ViewSizeChoice::settled, &TForm1::ViewSizeChange);
 }
 
 QString TForm1::ViewSizeChange()
 {
-    if (!GLPanel1->HasContext()) {
-        // Chosen before the first show: the picture is made at that size.
-        viewSize->Accept();
-        return {};
-    }
-    const QString refused = ApplyPictureSize(WantedPictureSize());
-    if (refused.isEmpty())
-        viewSize->Accept();
-    else
-        viewSize->Revert();
-    return refused;
-}
-
-QString TForm1::ApplyPictureSize(int size)
-{
-    if (size == GLPanel1->PictureSize())
-        return {};
-    if (size > GLPanel1->LargestPictureSize())
-        return GLPanel1->SetPictureSize(size); // the driver's refusal, nothing changed
-    // Everything the new size needs is had before anything changes.
-    std::optional<RandomWalk> counts;
-    try {
-        counts.emplace(size);
-    } catch (const std::bad_alloc&) {
-        return QStringLiteral("There is not enough memory for a picture of %1 x %1 pixels.").arg(size);
-    }
-    if (QString refused = GLPanel1->SetPictureSize(size); !refused.isEmpty())
-        return refused;
-    walkView->SetWalk(std::move(*counts));
-    GLPanel1->MakeCurrent();
-    RefillPicture(RefillKind::Refill, model, CurrentRenderSettings());
-    RedrawSequence(true);
-    return {};
+    return pictureSize->Change();
 }

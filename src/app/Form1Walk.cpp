@@ -2,9 +2,9 @@
 // styles.
 #include "app/Form1.h"
 
+#include "app/PanelRedraw.h"
 #include "app/WalkLookPanel.h"
 #include "app/WalkView.h"
-#include "render/Projection.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -17,66 +17,42 @@
 
 void TForm1::ConnectWalkHandlers()
 {
-    // Over the picture's bottom edge, shown only while a walk runs on the
-    // worker (WalkView): the window's layout never moves, and the bar
-    // follows the panel's size.
-    walkProgress = new QProgressBar;
-    walkProgress->setObjectName(QStringLiteral("walkProgress"));
-    walkProgress->setRange(0, 100);
-    walkProgress->setFormat(QStringLiteral("Walking: %p% (Esc cancels)"));
-    walkProgress->hide();
-    auto* overlay = new QVBoxLayout(GLPanel1);
-    overlay->addStretch(1);
-    overlay->addWidget(walkProgress);
-
-    WalkView::Widgets widgets;
-    widgets.total = udtotiter;
-    widgets.unit = cbtotunit;
-    widgets.unitText = Label16;
-    widgets.white = udnpixw;
-    widgets.points = labniter;
-    widgets.largest = labmx;
-    widgets.imageBased = rbmetib;
-    widgets.progress = walkProgress;
+    ui.BuildWalkProgress();
+    const WalkView::Widgets widgets{.total = ui.udtotiter, .unit = ui.cbtotunit, .unitText = ui.Label16,
+                                    .white = ui.udnpixw, .points = ui.labniter, .largest = ui.labmx,
+                                    .imageBased = ui.rbmetib, .progress = ui.walkProgress};
     WalkView::Window window;
     window.window = this;
     window.generator = &generator;
     window.redraw = Guarded([this] { RedrawSequence(false); });
-    window.settings = [this] { return CurrentRenderSettings(); };
+    window.settings = [this] { return panelRedraw->Settings(); };
     walkView = std::make_unique<WalkView>(document, widgets, std::move(window));
 
-    Bind(cbfractstyle, &QComboBox::currentIndexChanged, &TForm1::fractstylechange);
-    Bind(cbwarpmesh, &QCheckBox::toggled, &TForm1::cbwarpmeshClick);
-    Bind(udmesh, &QSpinBox::valueChanged, &TForm1::udmeshChanging);
-    Bind(walkLook, &TWalkLookPanel::lookChanged, &TForm1::walkLookChange);
+    Bind(ui.cbfractstyle, &QComboBox::currentIndexChanged, &TForm1::fractstylechange);
+    Bind(ui.cbwarpmesh, &QCheckBox::toggled, &TForm1::cbwarpmeshClick);
+    Bind(ui.udmesh, &QSpinBox::valueChanged, &TForm1::udmeshChanging);
+    Bind(ui.walkLook, &TWalkLookPanel::lookChanged, &TForm1::walkLookChange);
 }
 
 void TForm1::walkLookChange()
 {
-    model.walklook = walkLook->Look();
+    model.walklook = ui.walkLook->Look();
     RedrawSequence(true);
 }
 
 void TForm1::GLPanel1RedrawWalk()
 {
-    UpdateFrameRate();
-    walkView->Redraw();
+    panelRedraw->DrawWalk();
 }
 
 void TForm1::fractstylechange()
 {
-    // Before the context exists there is no projection to set; the start-up
-    // state gives the unit square, and the default set selects style 0.
-    if (GLPanel1->HasContext()) {
-        GLPanel1->MakeCurrent();
-        StyleProjection(document.controls().fractstyle);
-    }
-    RedrawSequence(true);
+    panelRedraw->FollowStyle();
 }
 
 void TForm1::cbwarpmeshClick()
 {
-    model.warpmesh = cbwarpmesh->isChecked();
+    model.warpmesh = ui.cbwarpmesh->isChecked();
     RedrawSequence(true);
 }
 
@@ -84,6 +60,6 @@ void TForm1::udmeshChanging()
 {
     // The value shown, not the one before the step: the set-up file must
     // store what the user sees.
-    model.meshsize = udmesh->value();
+    model.meshsize = ui.udmesh->value();
     RedrawSequence(true);
 }

@@ -1,7 +1,9 @@
 #include "app/KeepOnScreen.h"
 
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -27,4 +29,12 @@ void KeepOnScreen(QWidget* window)
     const int y = std::clamp(frame.y(), free.top(), free.top() + free.height() - outer.height());
     if (x != frame.x() || y != frame.y())
         window->move(x, y);
+}
+
+void KeepOnScreenWhenFloating(QDockWidget* dock)
+{
+    QObject::connect(dock, &QDockWidget::topLevelChanged, dock, [dock](bool floating) {
+        if (floating)
+            QTimer::singleShot(0, dock, [dock] { KeepOnScreen(dock); });
+    });
 }

@@ -3,6 +3,10 @@
 // is larger than the screen's free area.
 #pragma once
 
+class QDockWidget;
 class QWidget;
 
 void KeepOnScreen(QWidget* window);
+// From now on `dock` is kept on the screen each time it starts floating,
+// once the window system has placed it.
+void KeepOnScreenWhenFloating(QDockWidget* dock);

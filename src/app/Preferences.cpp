@@ -20,11 +20,11 @@ void Preferences::Restore(TForm1& form)
     bool ok = false;
     const int size = settings_.value(kViewSizeKey).toInt(&ok);
     if (ok)
-        form.viewSize->Select(size); // an unknown value is ignored
+        form.ui.viewSize->Select(size); // an unknown value is ignored
 }
 
 void Preferences::Save(const TForm1& form)
 {
     settings_.setValue(kGeometryKey, form.saveGeometry());
-    settings_.setValue(kViewSizeKey, form.viewSize->Current());
+    settings_.setValue(kViewSizeKey, form.ui.viewSize->Current());
 }

@@ -120,6 +120,16 @@ void SetupControlsView::ShowRecorded(const WindowSettings& recorded)
     ShowDocument();
 }
 
+void SetupControlsView::ShowPreview(const Setup& setup)
+{
+    const SetupControls preview = document_.controls();
+    document_.Apply(setup);
+    document_.model().showframes = setup.annotate;
+    document_.controls().animate = preview.animate;
+    document_.controls().rotate = preview.rotate;
+    ShowDocument();
+}
+
 void SetupControlsView::ShowDocument()
 {
     const Model& model = document_.model();

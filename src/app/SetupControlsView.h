@@ -72,6 +72,13 @@ public:
 
     void Apply(const Setup& setup);
     void ShowDocument();
+    // A set-up shown as a preview (a moment of the timeline): the document
+    // takes its frames and settings as a file's, the model keeps "Show
+    // frames" as the set-up has it, and "Animate" and "Rotate animation"
+    // stay as the user set them (they say how the window previews, and the
+    // timeline's own rotation is in the frames already); then
+    // ShowDocument().
+    void ShowPreview(const Setup& setup);
     // After an undo or redo: the document takes the recorded settings the
     // replay restored, and the controls show it.
     void ShowRecorded(const WindowSettings& recorded);

@@ -118,3 +118,13 @@ void SourcePictureCommands::EnsureSourcePicture()
     if (!imagesrc_.defined)
         MakeDefaultImage();
 }
+
+std::optional<SourcePicture> SourcePictureCommands::ShownPicture(QString* error) const
+{
+    if (imagesrc_.defined && imagesrc_.filename != QStringLiteral(" "))
+        return LoadSourcePicture(imagesrc_.filename, error);
+    SourcePicture disc;
+    disc.width = disc.height = disc.texWidth = disc.texHeight = kDefaultImageSide;
+    disc.texels = DefaultImageTexels();
+    return disc;
+}

@@ -15,8 +15,11 @@
 #pragma once
 
 #include "app/ImageSource.h"
+#include "io/SourcePicture.h"
 
 #include <QString>
+
+#include <optional>
 
 class AnimationLoop;
 class Dialogs;
@@ -58,6 +61,10 @@ public:
     void ContextReleased() { imagesrc_.defined = false; }
 
     const TIMAGESOURCE& imagesrc() const { return imagesrc_; }
+    // The picture the collage shows, as pixels (the target of a fit): the
+    // loaded picture, read again from its file, or the built-in disc. A
+    // file that cannot be read gives std::nullopt and the reason in `error`.
+    std::optional<SourcePicture> ShownPicture(QString* error) const;
 
 private:
     Window window_;

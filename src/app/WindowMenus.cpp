@@ -1,6 +1,7 @@
 #include "app/WindowMenus.h"
 
-#include "app/Form1.h"
+#include "GLPanel/GLPanel.h"
+#include "app/MainWindowControls.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -9,11 +10,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
+
+#include <utility>
 
 namespace {
 
@@ -53,7 +57,8 @@ QAction* Toggle(QMenu* menu, const char* name, const QString& text, QAbstractBut
 
 } // namespace
 
-TWindowMenus::TWindowMenus(TForm1& form, QMenu* edit) : QObject(&form), form_(form)
+TWindowMenus::TWindowMenus(QMainWindow& window, const MainWindowControls& ui, QMenu* edit, MenuHold hold)
+    : QObject(&window), window_(window), ui_(ui), hold_(std::move(hold))
 {
     setObjectName(QStringLiteral("WindowMenus"));
     AddFileEntries();
@@ -65,77 +70,77 @@ TWindowMenus::TWindowMenus(TForm1& form, QMenu* edit) : QObject(&form), form_(fo
 
 void TWindowMenus::AddFileEntries()
 {
-    form_.Newitem->setShortcuts(QKeySequence::New);
-    form_.openfileitem->setShortcuts(QKeySequence::Open);
-    form_.Saveitem->setShortcuts(QKeySequence::Save);
+    ui_.Newitem->setShortcuts(QKeySequence::New);
+    ui_.openfileitem->setShortcuts(QKeySequence::Open);
+    ui_.Saveitem->setShortcuts(QKeySequence::Save);
     // Some desktops have no Save As key of their own: Ctrl+Shift+S then.
     QList<QKeySequence> saveAs = QKeySequence::keyBindings(QKeySequence::SaveAs);
     if (saveAs.isEmpty())
         saveAs << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S);
-    form_.Saveasitem->setShortcuts(saveAs);
-    form_.About1->setShortcuts(QKeySequence::HelpContents);
+    ui_.Saveasitem->setShortcuts(saveAs);
+    ui_.About1->setShortcuts(QKeySequence::HelpContents);
     // Beside the set-up commands, before "About...".
-    QMenu* file = form_.File1;
+    QMenu* file = ui_.File1;
     QAction* saveImage = new QAction(QStringLiteral("Save image..."), file);
     saveImage->setObjectName(QStringLiteral("SaveImageitem"));
     saveImage->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
-    connect(saveImage, &QAction::triggered, form_.butsave, [this] { form_.butsave->click(); });
-    file->insertAction(form_.About1, saveImage);
-    file->insertSeparator(form_.About1);
+    connect(saveImage, &QAction::triggered, ui_.butsave, [this] { ui_.butsave->click(); });
+    file->insertAction(ui_.About1, saveImage);
+    file->insertSeparator(ui_.About1);
     file->addSeparator();
     QAction* quit = NewEntry(file, "Quititem", QStringLiteral("Quit"), QKeySequence::keyBindings(QKeySequence::Quit));
     quit->setMenuRole(QAction::QuitRole);
-    connect(quit, &QAction::triggered, &form_, &QWidget::close);
+    connect(quit, &QAction::triggered, &window_, &QWidget::close);
 }
 
 void TWindowMenus::AddEditEntries(QMenu* edit)
 {
     // A menu open holds the animation as the "File" menu does.
-    connect(edit, &QMenu::aboutToShow, &form_, &TForm1::File1Click);
-    connect(edit, &QMenu::aboutToHide, &form_, &TForm1::ResumeAnimation);
+    connect(edit, &QMenu::aboutToShow, &window_, [this] { hold_.opened(); });
+    connect(edit, &QMenu::aboutToHide, &window_, [this] { hold_.closed(); });
     if (!edit->isEmpty() && !edit->actions().constLast()->isSeparator())
         edit->addSeparator();
-    Command(edit, "Additem", QStringLiteral("Add frame"), form_.butcopy, {QKeySequence(Qt::CTRL | Qt::Key_D)});
-    Command(edit, "Deleteitem", QStringLiteral("Delete frame"), form_.butdel, {QKeySequence(Qt::Key_Delete)});
+    Command(edit, "Additem", QStringLiteral("Add frame"), ui_.butcopy, {QKeySequence(Qt::CTRL | Qt::Key_D)});
+    Command(edit, "Deleteitem", QStringLiteral("Delete frame"), ui_.butdel, {QKeySequence(Qt::Key_Delete)});
     edit->addSeparator();
-    Command(edit, "Changebaseitem", QStringLiteral("Change base"), form_.Button6, {QKeySequence(Qt::CTRL | Qt::Key_B)});
-    Command(edit, "Changebackitem", QStringLiteral("Change back"), form_.Button7,
+    Command(edit, "Changebaseitem", QStringLiteral("Change base"), ui_.Button6, {QKeySequence(Qt::CTRL | Qt::Key_B)});
+    Command(edit, "Changebackitem", QStringLiteral("Change back"), ui_.Button7,
             {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B)});
 }
 
 void TWindowMenus::AddViewMenu()
 {
     // After what the window put there ("View size").
-    view_ = form_.View1;
+    view_ = ui_.View1;
     if (!view_->isEmpty())
         view_->addSeparator();
     // A menu open holds the animation as the "File" menu does.
-    connect(view_, &QMenu::aboutToShow, &form_, &TForm1::File1Click);
-    connect(view_, &QMenu::aboutToHide, &form_, &TForm1::ResumeAnimation);
+    connect(view_, &QMenu::aboutToShow, &window_, [this] { hold_.opened(); });
+    connect(view_, &QMenu::aboutToHide, &window_, [this] { hold_.closed(); });
 
-    Toggle(view_, "Animateitem", QStringLiteral("Animate"), form_.cbanimate, {QKeySequence(Qt::Key_Space)});
-    Command(view_, "Stepitem", QStringLiteral("Step"), form_.Button4, {QKeySequence(Qt::Key_Period)});
-    Command(view_, "Refillitem", QStringLiteral("Refill"), form_.butrefill, {QKeySequence(Qt::CTRL | Qt::Key_R)});
+    Toggle(view_, "Animateitem", QStringLiteral("Animate"), ui_.cbanimate, {QKeySequence(Qt::Key_Space)});
+    Command(view_, "Stepitem", QStringLiteral("Step"), ui_.Button4, {QKeySequence(Qt::Key_Period)});
+    Command(view_, "Refillitem", QStringLiteral("Refill"), ui_.butrefill, {QKeySequence(Qt::CTRL | Qt::Key_R)});
     view_->addSeparator();
-    Command(view_, "Zoominitem", QStringLiteral("Zoom in"), form_.butzoomin,
+    Command(view_, "Zoominitem", QStringLiteral("Zoom in"), ui_.butzoomin,
             {QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
-    Command(view_, "Zoomoutitem", QStringLiteral("Zoom out"), form_.butzoomout,
+    Command(view_, "Zoomoutitem", QStringLiteral("Zoom out"), ui_.butzoomout,
             {QKeySequence(QKeySequence::ZoomOut)});
-    Command(view_, "Largeframesitem", QStringLiteral("Larger frames (L)"), form_.butbframe,
+    Command(view_, "Largeframesitem", QStringLiteral("Larger frames (L)"), ui_.butbframe,
             {QKeySequence(Qt::CTRL | Qt::Key_BracketRight)});
-    Command(view_, "Smallframesitem", QStringLiteral("Smaller frames (S)"), form_.butsframe,
+    Command(view_, "Smallframesitem", QStringLiteral("Smaller frames (S)"), ui_.butsframe,
             {QKeySequence(Qt::CTRL | Qt::Key_BracketLeft)});
     view_->addSeparator();
-    Toggle(view_, "Showframesitem", QStringLiteral("Show frames"), form_.cbshframes,
+    Toggle(view_, "Showframesitem", QStringLiteral("Show frames"), ui_.cbshframes,
            {QKeySequence(Qt::CTRL | Qt::Key_F)});
-    Toggle(view_, "Showcondensationitem", QStringLiteral("Show condensation set"), form_.cbkeepseed,
+    Toggle(view_, "Showcondensationitem", QStringLiteral("Show condensation set"), ui_.cbkeepseed,
            {QKeySequence(Qt::CTRL | Qt::Key_K)});
     view_->addSeparator();
 
     auto* methods = new QActionGroup(view_);
-    methods->addAction(Toggle(view_, "Imagebaseditem", QStringLiteral("Image based"), form_.rbmetib,
+    methods->addAction(Toggle(view_, "Imagebaseditem", QStringLiteral("Image based"), ui_.rbmetib,
                               {QKeySequence(Qt::CTRL | Qt::Key_1)}));
-    methods->addAction(Toggle(view_, "Randomwalkitem", QStringLiteral("Random walk"), form_.rbmetrw,
+    methods->addAction(Toggle(view_, "Randomwalkitem", QStringLiteral("Random walk"), ui_.rbmetrw,
                               {QKeySequence(Qt::CTRL | Qt::Key_2)}));
     view_->addSeparator();
 
@@ -143,7 +148,7 @@ void TWindowMenus::AddViewMenu()
     // no entry is ticked while the list selects none.
     auto* styles = new QActionGroup(view_);
     styles->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-    QComboBox* list = form_.cbfractstyle;
+    QComboBox* list = ui_.cbfractstyle;
     for (int i = 0; i < list->count(); ++i) {
         const QByteArray name = "Styleitem" + QByteArray::number(i);
         QAction* style = NewEntry(view_, name.constData(), list->itemText(i),
@@ -163,10 +168,10 @@ void TWindowMenus::AddViewMenu()
 void TWindowMenus::AddRunKeys()
 {
     // Return refills only where it means nothing else: on the panel.
-    form_.GLPanel1->setFocusPolicy(Qt::StrongFocus);
+    ui_.GLPanel1->setFocusPolicy(Qt::StrongFocus);
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* refill = new QShortcut(QKeySequence(key), form_.GLPanel1, nullptr, nullptr, Qt::WidgetShortcut);
-        connect(refill, &QShortcut::activated, form_.butrefill, [this] { form_.butrefill->click(); });
+        auto* refill = new QShortcut(QKeySequence(key), ui_.GLPanel1, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(refill, &QShortcut::activated, ui_.butrefill, [this] { ui_.butrefill->click(); });
     }
 }
 
@@ -178,7 +183,7 @@ bool TWindowMenus::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         auto* button = qobject_cast<QAbstractButton*>(watched);
         if (button && key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier &&
-            button->window() == &form_) {
+            button->window() == &window_) {
             event->accept();
             return true;
         }

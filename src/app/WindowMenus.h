@@ -18,14 +18,25 @@
 
 #include <QObject>
 
+#include <functional>
+
+class MainWindowControls;
+class QMainWindow;
 class QMenu;
-class TForm1;
 
 class TWindowMenus : public QObject {
     Q_OBJECT
 public:
-    // Adds the entries to `form`'s menu bar and `edit`, the "Edit" menu.
-    TWindowMenus(TForm1& form, QMenu* edit);
+    // What an open menu does to the animation, as the "File" menu does it.
+    struct MenuHold {
+        std::function<void()> opened; // the animation held
+        std::function<void()> closed; // the animation as it was
+    };
+    // Adds the entries to `window`'s menu bar and `edit`, the "Edit" menu,
+    // each clicking its control among `ui`. The entries' signals reach the
+    // window as their receiver, so they end with the window's own.
+    // REQUIRES: `ui` has been built for `window` and outlives this object.
+    TWindowMenus(QMainWindow& window, const MainWindowControls& ui, QMenu* edit, MenuHold hold);
 
     QMenu* View() const { return view_; }
 
@@ -38,6 +49,8 @@ private:
     void AddViewMenu();
     void AddRunKeys();
 
-    TForm1& form_;
+    QMainWindow& window_;
+    const MainWindowControls& ui_;
+    MenuHold hold_;
     QMenu* view_ = nullptr;
 };

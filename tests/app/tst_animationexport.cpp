@@ -44,15 +44,15 @@ private slots:
 private:
     QImage Picture() const
     {
-        form->GLPanel1->MakeCurrent();
-        const int size = form->GLPanel1->PictureSize();
+        form->ui.GLPanel1->MakeCurrent();
+        const int size = form->ui.GLPanel1->PictureSize();
         return PictureFromReadBack(GrabPicture(size), size);
     }
     // Counts redraws; `onRedraw` runs after each one.
     void HookRedraws()
     {
-        auto dispatch = form->GLPanel1->OnRedraw;
-        form->GLPanel1->OnRedraw = [this, dispatch] {
+        auto dispatch = form->ui.GLPanel1->OnRedraw;
+        form->ui.GLPanel1->OnRedraw = [this, dispatch] {
             dispatch();
             ++redraws;
             if (onRedraw)
@@ -77,7 +77,7 @@ void TestAnimationExport::init()
     onRedraw = nullptr;
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QTRY_VERIFY(form->GLPanel1->HasContext());
+    QTRY_VERIFY(form->ui.GLPanel1->HasContext());
     HookRedraws();
 }
 
@@ -104,14 +104,14 @@ void TestAnimationExport::videoOfTheDefaultSet()
 {
     QFETCH(QString, name);
     QFETCH(QString, codec);
-    form->cbRotate->setChecked(true);
+    form->ui.cbRotate->setChecked(true);
     for (int i = 0; i < 20; ++i) // a picture with structure to compare
-        form->Button4->click();
+        form->ui.Button4->click();
     const QImage first = Picture();
     redraws = 0;
-    form->ud_nframe->setValue(10);
+    form->ui.ud_nframe->setValue(10);
     dialogs->saveAnswers << dir->filePath(name);
-    form->Button9->click();
+    form->ui.Button9->click();
     QCOMPARE(dialogs->errors, QStringList());
     QCOMPARE(redraws, 10);
     QCOMPARE(Files(), QStringList{name});
@@ -146,7 +146,7 @@ void TestAnimationExport::cancelLeavesNothingAndKeepsTheOldFile()
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("keep me");
     }
-    form->cbanimate->setChecked(true);
+    form->ui.cbanimate->setChecked(true);
     // Cancel pressed while the third frame is drawn.
     int titleRoom = -1; // what the dialog's width leaves beyond its title and longest text
     onRedraw = [this, &titleRoom] {
@@ -159,9 +159,9 @@ void TestAnimationExport::cancelLeavesNothingAndKeepsTheOldFile()
                                metrics.horizontalAdvance(QStringLiteral("Frame 10000 of 10000, about 10:00:00 left")));
         progress->cancel();
     };
-    form->ud_nframe->setValue(50);
+    form->ui.ud_nframe->setValue(50);
     dialogs->saveAnswers << dir->filePath(name);
-    form->Button9->click();
+    form->ui.Button9->click();
     QCOMPARE(dialogs->errors, QStringList());
     QCOMPARE(redraws, 3); // stopped after the frame being drawn
     QVERIFY2(titleRoom > 0, qPrintable(QString::number(titleRoom))); // neither the title nor the text cut
@@ -169,7 +169,7 @@ void TestAnimationExport::cancelLeavesNothingAndKeepsTheOldFile()
     QFile old(dir->filePath(existing));
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("keep me"));
-    QVERIFY(form->Timer1->isActive());
+    QVERIFY(form->ui.Timer1->isActive());
     QVERIFY(!form->findChild<QProgressDialog*>("ExportProgress"));
 }
 
@@ -177,7 +177,7 @@ void TestAnimationExport::unwritableFolderGivesOneMessage()
 {
     const QString name = dir->filePath("missing/anim.webm");
     dialogs->saveAnswers << name;
-    form->Button9->click();
+    form->ui.Button9->click();
     QCOMPARE(dialogs->errors.size(), 1);
     QVERIFY2(dialogs->errors[0].contains(name), qPrintable(dialogs->errors[0]));
     QCOMPARE(redraws, 0); // refused before anything was drawn
@@ -197,14 +197,14 @@ void TestAnimationExport::oddPictureSide()
 {
     QFETCH(QString, name);
     QFETCH(int, side);
-    form->GLPanel1->MakeCurrent();
-    QCOMPARE(form->GLPanel1->SetPictureSize(301), QString());
-    form->Button1->click(); // the disc: a picture with structure
+    form->ui.GLPanel1->MakeCurrent();
+    QCOMPARE(form->ui.GLPanel1->SetPictureSize(301), QString());
+    form->ui.Button1->click(); // the disc: a picture with structure
     const QImage first = Picture();
     QCOMPARE(first.width(), 301);
-    form->ud_nframe->setValue(2);
+    form->ui.ud_nframe->setValue(2);
     dialogs->saveAnswers << dir->filePath(name);
-    form->Button9->click();
+    form->ui.Button9->click();
     QCOMPARE(dialogs->errors, QStringList());
     const DecodedVideo video = DecodeVideoFile(dir->filePath(name));
     QCOMPARE(video.width, side);
@@ -223,20 +223,20 @@ void TestAnimationExport::oddPictureSide()
 void TestAnimationExport::countsBeyondAHundredCanBeTyped()
 {
     for (const char* typed : {"120", "100000"}) {
-        form->ud_nframe->selectAll();
-        QTest::keyClicks(form->ud_nframe, typed);
-        QCOMPARE(form->ud_nframe->cleanText(), QString(typed));
-        QCOMPARE(form->ud_nframe->value(), QString(typed).toInt());
+        form->ui.ud_nframe->selectAll();
+        QTest::keyClicks(form->ui.ud_nframe, typed);
+        QCOMPARE(form->ui.ud_nframe->cleanText(), QString(typed));
+        QCOMPARE(form->ui.ud_nframe->value(), QString(typed).toInt());
     }
 }
 
 void TestAnimationExport::framesPerSecondReachTheVideo()
 {
-    QCOMPARE(form->cbfps->currentText(), QString("30"));
-    form->cbfps->setCurrentIndex(form->cbfps->findText("12"));
-    form->ud_nframe->setValue(3);
+    QCOMPARE(form->ui.cbfps->currentText(), QString("30"));
+    form->ui.cbfps->setCurrentIndex(form->ui.cbfps->findText("12"));
+    form->ui.ud_nframe->setValue(3);
     dialogs->saveAnswers << dir->filePath("slow.mp4");
-    form->Button9->click();
+    form->ui.Button9->click();
     QCOMPARE(dialogs->errors, QStringList());
     const DecodedVideo video = DecodeVideoFile(dir->filePath("slow.mp4"));
     QCOMPARE(video.fps, 12.0);
@@ -245,7 +245,7 @@ void TestAnimationExport::framesPerSecondReachTheVideo()
 
 void TestAnimationExport::fileDialogOffersVideosBesideTheSeries()
 {
-    form->Button9->click(); // cancelled
+    form->ui.Button9->click(); // cancelled
     dialogs->unanswered.clear();
     QCOMPARE(dialogs->saveFilters.size(), 1);
     const QString filter = dialogs->saveFilters[0];

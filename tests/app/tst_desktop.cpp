@@ -116,7 +116,7 @@ void TestDesktop::ShowForm()
 {
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QTRY_VERIFY(form->GLPanel1->HasContext());
+    QTRY_VERIFY(form->ui.GLPanel1->HasContext());
 }
 
 QString TestDesktop::Write(const QString& name, const QByteArray& bytes)
@@ -220,7 +220,7 @@ void TestDesktop::otherWaysToOpenAskAboutUnsavedChanges()
     const bool ifs = way == "drop ifs";
     const QString path = ifs ? Write("other.ifs", kTwoEntries.mid(kTwoEntries.indexOf('\n') + 1))
                              : Write("other.txt", SetupBytes(form->model, form->setupView->Shown(), 3));
-    form->butcopy->click(); // "Add": unsaved work
+    form->ui.butcopy->click(); // "Add": unsaved work
     const int frames = form->model.nframes;
     dialogs->saveChangesAnswers << (discard ? SaveChoice::Discard : SaveChoice::Cancel);
     if (way.startsWith("drop")) {
@@ -233,8 +233,8 @@ void TestDesktop::otherWaysToOpenAskAboutUnsavedChanges()
         QApplication::sendEvent(form.get(), &drop);
     } else {
         Recent()->Add(path);
-        emit form->OpenRecent1->aboutToShow();
-        form->OpenRecent1->actions().first()->trigger();
+        emit form->ui.OpenRecent1->aboutToShow();
+        form->ui.OpenRecent1->actions().first()->trigger();
     }
     QTRY_COMPARE(dialogs->saveChangesAsked, QStringList{"Untitled"});
     QTest::qWait(50);
@@ -244,7 +244,7 @@ void TestDesktop::otherWaysToOpenAskAboutUnsavedChanges()
         QCOMPARE(form->document.FileName(), ifs ? QString() : path);
         QCOMPARE(form->model.nframes, 3);
         // One undo step takes the whole file back, as after "Open...".
-        form->Undo1->trigger();
+        form->ui.Undo1->trigger();
         QCOMPARE(form->model.nframes, frames);
     } else {
         QVERIFY(form->document.FileName().isEmpty());
@@ -257,16 +257,16 @@ void TestDesktop::recentFilesAfterOpenAndSave()
     ShowForm();
     const QString a = Write("a.txt", SetupBytes(form->model, form->setupView->Shown(), 3));
     dialogs->openAnswers << a;
-    form->openfileitem->trigger();
+    form->ui.openfileitem->trigger();
     dialogs->saveAnswers << dir->filePath("b.txt");
-    form->Saveasitem->trigger();
+    form->ui.Saveasitem->trigger();
     dialogs->openAnswers << a; // again: moves to the top, once
-    form->openfileitem->trigger();
+    form->ui.openfileitem->trigger();
     QCOMPARE(Recent()->Files(), (QStringList{a, dir->filePath("b.txt")}));
 
     // The menu lists them newest first, then "Clear Menu"; choosing one opens it.
-    emit form->OpenRecent1->aboutToShow();
-    const QList<QAction*> entries = form->OpenRecent1->actions();
+    emit form->ui.OpenRecent1->aboutToShow();
+    const QList<QAction*> entries = form->ui.OpenRecent1->actions();
     QCOMPARE(entries.size(), 4); // two files, a separator, "Clear Menu"
     QCOMPARE(entries[1]->data().toString(), dir->filePath("b.txt"));
     entries[1]->trigger();
@@ -275,7 +275,7 @@ void TestDesktop::recentFilesAfterOpenAndSave()
 
     // A refused file does not join the list.
     dialogs->openAnswers << Write("bad.txt", "Hello\r\n");
-    form->openfileitem->trigger();
+    form->ui.openfileitem->trigger();
     QCOMPARE(dialogs->errors.size(), 1);
     QCOMPARE(Recent()->Files().size(), 2);
 
@@ -284,7 +284,7 @@ void TestDesktop::recentFilesAfterOpenAndSave()
         Recent()->Add(dir->filePath(QStringLiteral("f%1.txt").arg(i)));
     QCOMPARE(Recent()->Files().size(), TRecentFiles::kMaxFiles);
     QCOMPARE(Recent()->Files().first(), dir->filePath("f11.txt"));
-    emit form->OpenRecent1->aboutToShow();
+    emit form->ui.OpenRecent1->aboutToShow();
     form->findChild<QAction*>("ClearRecentitem")->trigger();
     QCOMPARE(Recent()->Files(), QStringList{});
 
@@ -295,8 +295,8 @@ void TestDesktop::recentFilesAfterOpenAndSave()
     Recent()->Add(dir->filePath("b.txt"));
     Recent()->Add(twin);
     Recent()->Add(a);
-    emit form->OpenRecent1->aboutToShow();
-    const QList<QAction*> twins = form->OpenRecent1->actions();
+    emit form->ui.OpenRecent1->aboutToShow();
+    const QList<QAction*> twins = form->ui.OpenRecent1->actions();
     QCOMPARE(twins[0]->text(), QStringLiteral("&1 a.txt"));
     QCOMPARE(twins[1]->text(), "&2 b.txt (" + QDir::toNativeSeparators(dir->filePath("other")) + ")");
     QCOMPARE(twins[2]->text(), "&3 b.txt (" + QDir::toNativeSeparators(dir->path()) + ")");
@@ -330,8 +330,8 @@ void TestDesktop::recentFileThatVanishedIsRemoved()
     Recent()->Add(gone);
     QVERIFY(QFile::remove(gone));
     const int frames = form->model.nframes;
-    emit form->OpenRecent1->aboutToShow();
-    form->OpenRecent1->actions().first()->trigger();
+    emit form->ui.OpenRecent1->aboutToShow();
+    form->ui.OpenRecent1->actions().first()->trigger();
     QCOMPARE(dialogs->messages.size(), 1);
     QVERIFY2(dialogs->messages[0].contains("gone.txt") && dialogs->messages[0].contains("no longer exists"),
              qPrintable(dialogs->messages[0]));
@@ -486,16 +486,16 @@ void TestDesktop::statusBarShowsPointerFrameAndMaps()
     QVERIFY(form->findChild<TStatusReadout*>("StatusReadout"));
     const auto shown = [this] { return form->statusBar()->currentMessage(); };
     // A quarter across, a quarter up: y counts upwards in the model.
-    const QRectF picture = form->GLPanel1->PictureRect();
-    QTest::mouseMove(form->GLPanel1, (picture.topLeft() + QPointF(picture.width() / 4, picture.height() * 3 / 4)).toPoint());
+    const QRectF picture = form->ui.GLPanel1->PictureRect();
+    QTest::mouseMove(form->ui.GLPanel1, (picture.topLeft() + QPointF(picture.width() / 4, picture.height() * 3 / 4)).toPoint());
     const QString quarter = QLocale().toString(0.25, 'f', 3);
     QTRY_VERIFY2(shown().contains("x " + quarter + "  y " + quarter), qPrintable(shown()));
     // The bar follows the pictures: nothing polls it.
     form->SelectFrame(2);
-    form->Button4->click(); // "Step"
+    form->ui.Button4->click(); // "Step"
     QTRY_VERIFY2(shown().contains("Frame 2"), qPrintable(shown()));
     QVERIFY2(shown().contains(QString("%1 maps").arg(form->model.nframes - 1)), qPrintable(shown()));
-    form->butcopy->click(); // "Add": one map more, the copy selected
+    form->ui.butcopy->click(); // "Add": one map more, the copy selected
     QTRY_VERIFY2(shown().contains(QString("%1 maps").arg(form->model.nframes - 1)), qPrintable(shown()));
     QVERIFY2(shown().contains(QString("Frame %1").arg(form->model.nframes - 1)), qPrintable(shown()));
     // An idle window leaves the bar alone.
@@ -510,19 +510,19 @@ void TestDesktop::statusBarSaysWhenThePictureWentBlack()
     ShowForm();
     const QString hint = QLatin1String(TStatusReadout::kBlackHint);
     const auto shown = [this] { return form->statusBar()->currentMessage(); };
-    form->cbanimate->setChecked(true);
+    form->ui.cbanimate->setChecked(true);
     QTest::qWait(1500);
     QVERIFY(!shown().contains(hint)); // the default set's picture is not black
     // Every weight zero: the next step leaves nothing, and the frames are still drawn on top.
-    form->Button5->click(); // "Clear": panel and texture black
+    form->ui.Button5->click(); // "Clear": panel and texture black
     form->model.brightness = 0;
     form->model.changed = true;
     QTRY_VERIFY_WITH_TIMEOUT(shown().contains(hint), 5000);
     // Nothing was changed for the user, and the hint goes once the picture is back.
-    QVERIFY(form->cbanimate->isChecked());
+    QVERIFY(form->ui.cbanimate->isChecked());
     form->model.brightness = 1;
     form->model.changed = true;
-    form->butrefill->click();
+    form->ui.butrefill->click();
     QTRY_VERIFY_WITH_TIMEOUT(!shown().contains(hint), 5000);
 }
 
@@ -535,12 +535,12 @@ void TestDesktop::statusBarSaysWhenRotationTurnsNothing()
     const auto shown = [this] { return form->statusBar()->currentMessage(); };
     for (int i = 0; i < form->model.nframes; ++i)
         form->model.frames[i].vrot = 0.0;
-    form->cbRotate->setChecked(true);
+    form->ui.cbRotate->setChecked(true);
     QTRY_VERIFY_WITH_TIMEOUT(shown().contains(hint), 5000);
     form->model.frames[1].vrot = 3.0;
     QTRY_VERIFY_WITH_TIMEOUT(!shown().contains(hint), 5000);
-    form->cbRotate->setChecked(false);
-    form->cbanimate->setChecked(false);
+    form->ui.cbRotate->setChecked(false);
+    form->ui.cbanimate->setChecked(false);
 }
 
 QTEST_MAIN(TestDesktop)

@@ -119,11 +119,11 @@ void TestEditing::init()
     form = std::make_unique<TForm1>(*dialogs);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QTRY_VERIFY(form->GLPanel1->HasContext());
-    form->Pagecontrol1->setCurrentWidget(form->butcopy->parentWidget());
+    QTRY_VERIFY(form->ui.GLPanel1->HasContext());
+    form->ui.Pagecontrol1->setCurrentWidget(form->ui.butcopy->parentWidget());
     // Count the dispatcher's redraws.
-    auto dispatch = form->GLPanel1->OnRedraw;
-    form->GLPanel1->OnRedraw = [this, dispatch] {
+    auto dispatch = form->ui.GLPanel1->OnRedraw;
+    form->ui.GLPanel1->OnRedraw = [this, dispatch] {
         ++redraws;
         dispatch();
     };
@@ -155,7 +155,7 @@ void TestEditing::UseTwoFrameSet()
 void TestEditing::Mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held,
                         Qt::KeyboardModifiers modifiers)
 {
-    TGLPanel* panel = form->GLPanel1;
+    TGLPanel* panel = form->ui.GLPanel1;
     const QPointF pos(at.x() * panel->width(), (1.0 - at.y()) * panel->height());
     QMouseEvent event(type, pos, panel->mapToGlobal(pos), button, held, modifiers);
     QApplication::sendEvent(panel, &event);
@@ -249,7 +249,7 @@ void TestEditing::gestures()
     QFETCH(bool, wholePicture);
 
     UseTwoFrameSet();
-    (points ? form->rbeditpoints : form->rbeditframes)->setChecked(true);
+    (points ? form->ui.rbeditpoints : form->ui.rbeditframes)->setChecked(true);
     redraws = 0;
 
     Mouse(QEvent::MouseButtonPress, from, button, button, modifiers);
@@ -300,8 +300,8 @@ void TestEditing::moveWithoutButtonDoesNothing()
 void TestEditing::juliaStyleLeftDragSetsTheJuliaConstantOnly()
 {
     UseTwoFrameSet();
-    form->cbfractstyle->setCurrentIndex(1); // "Julia set"
-    form->rbeditpoints->setChecked(true);   // whatever the edit mode
+    form->ui.cbfractstyle->setCurrentIndex(1); // "Julia set"
+    form->ui.rbeditpoints->setChecked(true);   // whatever the edit mode
     redraws = 0;
     Mouse(QEvent::MouseButtonPress, kOnMap1Edge, Qt::LeftButton, Qt::LeftButton);
     Mouse(QEvent::MouseMove, QPointF(0.75, 0.6), Qt::NoButton, Qt::LeftButton);
@@ -337,14 +337,14 @@ void TestEditing::selectionShowsColourAndRoundedSpeed()
     QFETCH(double, vrot);
     QFETCH(int, shown);
     UseTwoFrameSet();
-    form->udvrot->setValue(17); // not the value to show
+    form->ui.udvrot->setValue(17); // not the value to show
     form->model.frames[1].vrot = vrot;
     form->model.frames[1].col = {0.5, 0.25, 1.0};
     Press(kOnMap1Edge);
     QCOMPARE(form->model.selframe, 1);
-    QCOMPARE(form->udvrot->value(), shown);
+    QCOMPARE(form->ui.udvrot->value(), shown);
     // 127.5 rounds to 128, 63.75 to 64.
-    QCOMPARE(form->frcol->color(), QColor(128, 64, 255));
+    QCOMPARE(form->ui.frcol->color(), QColor(128, 64, 255));
     // Showing never changes the frame.
     const double after = form->model.frames[1].vrot;
     QVERIFY(after == vrot || (std::isnan(after) && std::isnan(vrot)));
@@ -352,8 +352,8 @@ void TestEditing::selectionShowsColourAndRoundedSpeed()
     // A press on nothing leaves both controls as they were.
     Press(kOnNothing);
     QCOMPARE(form->model.selframe, -1);
-    QCOMPARE(form->udvrot->value(), shown);
-    QCOMPARE(form->frcol->color(), QColor(128, 64, 255));
+    QCOMPARE(form->ui.udvrot->value(), shown);
+    QCOMPARE(form->ui.frcol->color(), QColor(128, 64, 255));
 }
 
 void TestEditing::onlyTheUsersVrotChangeIsStored()
@@ -362,24 +362,24 @@ void TestEditing::onlyTheUsersVrotChangeIsStored()
     Model& m = form->model;
     QCOMPARE(m.frames[1].vrot, 6.4);
     form->SelectFrame(1);
-    QCOMPARE(form->udvrot->value(), 6);
+    QCOMPARE(form->ui.udvrot->value(), 6);
     form->SelectFrame(2);
-    QCOMPARE(form->udvrot->value(), -5);
+    QCOMPARE(form->ui.udvrot->value(), -5);
     QCOMPARE(m.frames[1].vrot, 6.4);
     QCOMPARE(m.frames[2].vrot, -5.4);
 
     // The user's click stores the whole number shown.
-    QTest::keyClick(form->udvrot, Qt::Key_Up);
+    QTest::keyClick(form->ui.udvrot, Qt::Key_Up);
     QCOMPARE(m.frames[2].vrot, -4.0);
     // Typed, too.
-    QTest::keyClick(form->udvrot, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(form->udvrot, "12");
+    QTest::keyClick(form->ui.udvrot, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(form->ui.udvrot, "12");
     QCOMPARE(m.frames[2].vrot, 12.0);
 
     // With no selection the up-down moves and no frame changes.
     form->SelectFrame(-1);
-    QTest::keyClick(form->udvrot, Qt::Key_Up);
-    QCOMPARE(form->udvrot->value(), 13);
+    QTest::keyClick(form->ui.udvrot, Qt::Key_Up);
+    QCOMPARE(form->ui.udvrot->value(), 13);
     QCOMPARE(m.frames[0].vrot, -1.0);
     QCOMPARE(m.frames[1].vrot, 6.4);
     QCOMPARE(m.frames[2].vrot, 12.0);
@@ -389,15 +389,15 @@ void TestEditing::onlyTheUsersVrotChangeIsStored()
 void TestEditing::speedAppliesTheShownValue()
 {
     QCOMPARE(form->model.vrotdt, 1.0);
-    QTest::keyClick(form->udvrotdt, Qt::Key_Up);
-    QCOMPARE(form->udvrotdt->value(), 11);
+    QTest::keyClick(form->ui.udvrotdt, Qt::Key_Up);
+    QCOMPARE(form->ui.udvrotdt->value(), 11);
     QCOMPARE(form->model.vrotdt, 1.1);
-    QTest::keyClick(form->udvrotdt, Qt::Key_Down);
-    QTest::keyClick(form->udvrotdt, Qt::Key_Down);
+    QTest::keyClick(form->ui.udvrotdt, Qt::Key_Down);
+    QTest::keyClick(form->ui.udvrotdt, Qt::Key_Down);
     QCOMPARE(form->model.vrotdt, 0.9);
-    QTest::keyClick(form->udvrotdt, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(form->udvrotdt, "-25");
-    QCOMPARE(form->udvrotdt->value(), -25);
+    QTest::keyClick(form->ui.udvrotdt, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(form->ui.udvrotdt, "-25");
+    QCOMPARE(form->ui.udvrotdt->value(), -25);
     QCOMPARE(form->model.vrotdt, -2.5);
     QCOMPARE(redraws, 0);
 }
@@ -413,8 +413,8 @@ void TestEditing::addAndDelete()
     redraws = 0;
 
     // Each copy is made from the one before, which the previous Add selected.
-    QTest::mouseClick(form->butcopy, Qt::LeftButton);
-    QTest::mouseClick(form->butcopy, Qt::LeftButton);
+    QTest::mouseClick(form->ui.butcopy, Qt::LeftButton);
+    QTest::mouseClick(form->ui.butcopy, Qt::LeftButton);
     QCOMPARE(redraws, 2);
     QCOMPARE(m.nframes, 4);
     QCOMPARE(m.selframe, 3);
@@ -426,13 +426,13 @@ void TestEditing::addAndDelete()
 
     // Delete the last copy, then select the first copy and delete it: the
     // original map stays as map 1.
-    QTest::mouseClick(form->butdel, Qt::LeftButton);
+    QTest::mouseClick(form->ui.butdel, Qt::LeftButton);
     QCOMPARE(m.nframes, 3);
     QCOMPARE(m.selframe, -1);
     Press(QPointF(0.35, 0.25)); // the first copy's lower edge
     QCOMPARE(m.selframe, 2);
     redraws = 0;
-    QTest::mouseClick(form->butdel, Qt::LeftButton);
+    QTest::mouseClick(form->ui.butdel, Qt::LeftButton);
     QCOMPARE(redraws, 1);
     QCOMPARE(m.nframes, 2);
     QVERIFY(Near(Placed(1), kMap1));
@@ -510,14 +510,14 @@ void TestEditing::commandsWithNothingToDoDoNothing()
     Model& m = form->model;
     const Model before = m;
     // Nothing selected: Delete and Change base; nothing stacked: Change back.
-    for (QPushButton* b : {form->butdel, form->Button6, form->Button7})
+    for (QPushButton* b : {form->ui.butdel, form->ui.Button6, form->ui.Button7})
         QTest::mouseClick(b, Qt::LeftButton);
     // The base frame selected: Delete and Change base leave it.
     Press(QPointF(0.6, 0.5));
     QCOMPARE(m.selframe, 0);
     redraws = 0;
-    QTest::mouseClick(form->butdel, Qt::LeftButton);
-    QTest::mouseClick(form->Button6, Qt::LeftButton);
+    QTest::mouseClick(form->ui.butdel, Qt::LeftButton);
+    QTest::mouseClick(form->ui.Button6, Qt::LeftButton);
     QCOMPARE(redraws, 0);
     QCOMPARE(m.nframes, before.nframes);
     QCOMPARE(m.nbase, 0);
@@ -554,16 +554,16 @@ void TestEditing::refusalsAreShownAndChangeNothing()
         m.nbase = kMaxBaseStack;
     }
     const Model before = m;
-    form->cbanimate->setChecked(true);
+    form->ui.cbanimate->setChecked(true);
     bool timerWhileShown = true;
-    dialogs->whileOpen = [&] { timerWhileShown = form->Timer1->isActive(); };
+    dialogs->whileOpen = [&] { timerWhileShown = form->ui.Timer1->isActive(); };
     redraws = 0;
 
     QTest::mouseClick(form->findChild<QPushButton*>(button), Qt::LeftButton);
     QCOMPARE(dialogs->errors.size(), 1);
     QVERIFY2(dialogs->errors[0].contains(says), qPrintable(dialogs->errors[0]));
     QVERIFY(!timerWhileShown);
-    QVERIFY(form->Timer1->isActive());
+    QVERIFY(form->ui.Timer1->isActive());
     QCOMPARE(redraws, 0);
     QCOMPARE(m.nframes, before.nframes);
     QCOMPARE(m.nbase, before.nbase);
@@ -594,20 +594,20 @@ void TestEditing::frameColourDialog()
     Model& m = form->model;
     m.frames[1].col = {0.2, 0.4, 0.6};
     Press(selected ? kOnMap1Edge : kOnNothing);
-    const QColor shownBefore = form->frcol->color();
-    form->cbanimate->setChecked(animating);
+    const QColor shownBefore = form->ui.frcol->color();
+    form->ui.cbanimate->setChecked(animating);
     bool timerWhileOpen = true;
-    dialogs->whileOpen = [&] { timerWhileOpen = form->Timer1->isActive(); };
+    dialogs->whileOpen = [&] { timerWhileOpen = form->ui.Timer1->isActive(); };
     if (selected)
         dialogs->colourAnswers << answer;
     redraws = 0;
 
-    QTest::mouseClick(form->frcol, Qt::LeftButton);
-    QCOMPARE(form->Timer1->isActive(), animating);
+    QTest::mouseClick(form->ui.frcol, Qt::LeftButton);
+    QCOMPARE(form->ui.Timer1->isActive(), animating);
     if (!selected) {
         QVERIFY(dialogs->asked.isEmpty());
         QCOMPARE(redraws, 0);
-        QCOMPARE(form->frcol->color(), shownBefore);
+        QCOMPARE(form->ui.frcol->color(), shownBefore);
         return;
     }
     QCOMPARE(dialogs->asked, QStringList{"colour"});
@@ -617,10 +617,10 @@ void TestEditing::frameColourDialog()
     QCOMPARE(redraws, 1);
     if (answer.isValid()) {
         QCOMPARE(m.frames[1].col, (RGB{1.0, 128 / 255.0, 0.0}));
-        QCOMPARE(form->frcol->color(), answer);
+        QCOMPARE(form->ui.frcol->color(), answer);
     } else {
         QCOMPARE(m.frames[1].col, (RGB{0.2, 0.4, 0.6}));
-        QCOMPARE(form->frcol->color(), QColor(51, 102, 153));
+        QCOMPARE(form->ui.frcol->color(), QColor(51, 102, 153));
     }
     QCOMPARE(m.frames[1].col2, form->model.frames[1].col2);
 }
@@ -629,10 +629,10 @@ void TestEditing::editModeRadios()
 {
     UseTwoFrameSet();
     Press(kOnMap1Edge);
-    QTest::mouseClick(form->rbeditpoints, Qt::LeftButton);
+    QTest::mouseClick(form->ui.rbeditpoints, Qt::LeftButton);
     QVERIFY(!form->model.editframes);
     QCOMPARE(redraws, 1 + 1 + 3); // press, release, one timer step
-    QTest::mouseClick(form->rbeditframes, Qt::LeftButton);
+    QTest::mouseClick(form->ui.rbeditframes, Qt::LeftButton);
     QVERIFY(form->model.editframes);
     QCOMPARE(redraws, 2 + 3 + 3);
     QCOMPARE(form->model.selframe, 1);
@@ -645,25 +645,25 @@ void TestEditing::rotateAnimation()
     Model& m = form->model;
     m.frames[0].vrot = 0.0;
     m.frames[1].vrot = 10.0;
-    QTest::mouseClick(form->cbRotate, Qt::LeftButton);
+    QTest::mouseClick(form->ui.cbRotate, Qt::LeftButton);
     QVERIFY(m.rotanim);
-    QVERIFY(form->cbanimate->isChecked());
-    QVERIFY(form->Timer1->isActive());
+    QVERIFY(form->ui.cbanimate->isChecked());
+    QVERIFY(form->ui.Timer1->isActive());
     QCOMPARE(redraws, 0);
 
     // One turn of vrot · vrotdt / 10 degrees per redraw: "Step" makes three.
-    form->cbanimate->setChecked(false);
-    QTest::mouseClick(form->Button4, Qt::LeftButton);
+    form->ui.cbanimate->setChecked(false);
+    QTest::mouseClick(form->ui.Button4, Qt::LeftButton);
     const double degrees = std::atan2(Placed(1)[1][0], Placed(1)[0][0]) * 180.0 / M_PI;
     QVERIFY2(std::fabs(degrees - 3.0) < 1e-9, qPrintable(QString::number(degrees, 'g', 17)));
     QVERIFY(Near(Placed(0), kBase));
 
     // Off stops the turning and leaves the animation on.
-    form->cbanimate->setChecked(true);
-    QTest::mouseClick(form->cbRotate, Qt::LeftButton);
+    form->ui.cbanimate->setChecked(true);
+    QTest::mouseClick(form->ui.cbRotate, Qt::LeftButton);
     QVERIFY(!m.rotanim);
-    QVERIFY(form->cbanimate->isChecked());
-    QVERIFY(form->Timer1->isActive());
+    QVERIFY(form->ui.cbanimate->isChecked());
+    QVERIFY(form->ui.Timer1->isActive());
 }
 
 // Before a press the pointer's shape says what a drag would do there.
@@ -686,7 +686,7 @@ void TestEditing::pointerShowsWhatADragWouldDo()
     const EditState before = CaptureState(form->model, form->setupView->Recorded());
     for (const Case& c : cases) {
         Mouse(QEvent::MouseMove, c.at, Qt::NoButton, Qt::NoButton, c.keys);
-        QCOMPARE(form->GLPanel1->cursor().shape(), c.shape);
+        QCOMPARE(form->ui.GLPanel1->cursor().shape(), c.shape);
     }
     QVERIFY(!ChangesContent(MakeStep(before, CaptureState(form->model, form->setupView->Recorded()))));
     QCOMPARE(form->history->stack()->count(), 0);

@@ -78,7 +78,7 @@ void TestFitFrames::init()
     dir = std::make_unique<QTemporaryDir>();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QTRY_VERIFY(form->GLPanel1->HasContext());
+    QTRY_VERIFY(form->ui.GLPanel1->HasContext());
 }
 
 void TestFitFrames::cleanup()
@@ -92,8 +92,8 @@ void TestFitFrames::cleanup()
 void TestFitFrames::anAcceptedFitIsOneStepThatUndoTakesBack()
 {
     LoadTriangle();
-    form->cbanimate->setChecked(true);
-    QVERIFY(form->Timer1->isActive());
+    form->ui.cbanimate->setChecked(true);
+    QVERIFY(form->ui.Timer1->isActive());
     const EditState before = State();
     const int steps = Stack()->count();
 
@@ -101,7 +101,7 @@ void TestFitFrames::anAcceptedFitIsOneStepThatUndoTakesBack()
     connect(form->fitCommands, &FitCommands::progressed, this, [&] { ++shown; });
     QCOMPARE(form->fitCommands->Start(Quick()), QString());
     QVERIFY(form->fitCommands->Running());
-    QVERIFY(!form->Timer1->isActive()); // the fit draws the panel itself
+    QVERIFY(!form->ui.Timer1->isActive()); // the fit draws the panel itself
     QTRY_VERIFY_WITH_TIMEOUT(form->fitCommands->Finished(), 120000);
     QVERIFY(shown > 0);
     QVERIFY(!Holds(before)); // the panel shows the fitted set
@@ -109,16 +109,16 @@ void TestFitFrames::anAcceptedFitIsOneStepThatUndoTakesBack()
 
     form->fitCommands->Accept();
     QCOMPARE(Stack()->count(), steps + 1);
-    QCOMPARE(form->Undo1->text(), QStringLiteral("&Undo Fit frames to picture"));
+    QCOMPARE(form->ui.Undo1->text(), QStringLiteral("&Undo Fit frames to picture"));
     QCOMPARE(form->model.nframes, 4);
-    QVERIFY(form->Timer1->isActive());
+    QVERIFY(form->ui.Timer1->isActive());
     // The box shows the fitted set's brightness.
-    QCOMPARE(form->eddim->text().toDouble(), form->model.brightness);
+    QCOMPARE(form->ui.eddim->text().toDouble(), form->model.brightness);
     const EditState fitted = State();
 
-    form->Undo1->trigger();
+    form->ui.Undo1->trigger();
     QVERIFY(Holds(before));
-    form->Redo1->trigger();
+    form->ui.Redo1->trigger();
     QVERIFY(Holds(fitted));
 }
 

@@ -77,7 +77,7 @@ void TestForm1::initTestCase()
     startForm = std::make_unique<TForm1>(startDialogs);
     startForm->show();
     QVERIFY(QTest::qWaitForWindowExposed(startForm.get()));
-    QTRY_VERIFY(startForm->GLPanel1->HasContext());
+    QTRY_VERIFY(startForm->ui.GLPanel1->HasContext());
     startForm->hide();
 }
 
@@ -105,13 +105,13 @@ void TestForm1::ShowForm()
 {
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QTRY_VERIFY(form->GLPanel1->HasContext());
+    QTRY_VERIFY(form->ui.GLPanel1->HasContext());
 }
 
 void TestForm1::CountRedraws()
 {
-    auto dispatch = form->GLPanel1->OnRedraw;
-    form->GLPanel1->OnRedraw = [this, dispatch] {
+    auto dispatch = form->ui.GLPanel1->OnRedraw;
+    form->ui.GLPanel1->OnRedraw = [this, dispatch] {
         ++redraws;
         dispatch();
     };
@@ -289,10 +289,10 @@ void TestForm1::startUpState()
     } else if (property == "in") {
         QString group;
         for (QWidget* w = qobject_cast<QWidget*>(object); w && group.isEmpty(); w = w->parentWidget()) {
-            if (w == static_cast<QWidget*>(form->TabControl1))
+            if (w == static_cast<QWidget*>(form->ui.TabControl1))
                 group = w->objectName();
-            else if (const int page = form->Pagecontrol1->indexOf(w); page >= 0)
-                group = form->Pagecontrol1->tabText(page);
+            else if (const int page = form->ui.Pagecontrol1->indexOf(w); page >= 0)
+                group = form->ui.Pagecontrol1->tabText(page);
         }
         actual = group;
     } else {
@@ -308,7 +308,7 @@ void TestForm1::startUpState()
 void TestForm1::pages()
 {
     ShowForm();
-    QTabWidget* pages = form->Pagecontrol1;
+    QTabWidget* pages = form->ui.Pagecontrol1;
     QStringList texts;
     for (int i = 0; i < pages->count(); ++i)
         texts << pages->tabText(i);
@@ -325,7 +325,7 @@ void TestForm1::upDownsStepByOneWithoutWrapping()
     // The window's seven up-downs, and the timeline dock's frames a second,
     // which steps the same way.
     const auto inWindow = std::count_if(boxes.begin(), boxes.end(), [this](QSpinBox* box) {
-        return !form->TimelineDock->isAncestorOf(box);
+        return !form->ui.TimelineDock->isAncestorOf(box);
     });
     QCOMPARE(inWindow, 7);
     for (QSpinBox* box : boxes) {
@@ -354,8 +354,8 @@ void TestForm1::modelAfterGLInit()
         fiveDraws.Random(1);
     QCOMPARE(form->generator.seed, fiveDraws.seed);
     QVERIFY(m.changed);
-    QCOMPARE(form->cbfractstyle->currentIndex(), 0);
-    QCOMPARE(form->labfps->text(), QString("Fps: "));
+    QCOMPARE(form->ui.cbfractstyle->currentIndex(), 0);
+    QCOMPARE(form->ui.labfps->text(), QString("Fps: "));
 }
 
 // ---- Animation ------------------------------------------------------------------
@@ -363,30 +363,30 @@ void TestForm1::modelAfterGLInit()
 void TestForm1::animateSwitchesTheTimer()
 {
     ShowForm();
-    QVERIFY(!form->Timer1->isActive());
-    QTest::mouseClick(form->cbanimate, Qt::LeftButton);
-    QVERIFY(form->cbanimate->isChecked());
-    QVERIFY(form->Timer1->isActive());
-    QTest::mouseClick(form->cbanimate, Qt::LeftButton);
-    QVERIFY(!form->Timer1->isActive());
+    QVERIFY(!form->ui.Timer1->isActive());
+    QTest::mouseClick(form->ui.cbanimate, Qt::LeftButton);
+    QVERIFY(form->ui.cbanimate->isChecked());
+    QVERIFY(form->ui.Timer1->isActive());
+    QTest::mouseClick(form->ui.cbanimate, Qt::LeftButton);
+    QVERIFY(!form->ui.Timer1->isActive());
     // A change from code acts as a click.
-    form->cbanimate->setChecked(true);
-    QVERIFY(form->Timer1->isActive());
-    form->cbanimate->setChecked(false);
-    QVERIFY(!form->Timer1->isActive());
+    form->ui.cbanimate->setChecked(true);
+    QVERIFY(form->ui.Timer1->isActive());
+    form->ui.cbanimate->setChecked(false);
+    QVERIFY(!form->ui.Timer1->isActive());
 }
 
 void TestForm1::stepMakesThreeRedraws()
 {
     ShowForm();
     CountRedraws();
-    QTest::mouseClick(form->Button4, Qt::LeftButton);
+    QTest::mouseClick(form->ui.Button4, Qt::LeftButton);
     QCOMPARE(redraws, 3);
-    QVERIFY(!form->Timer1->isActive());
+    QVERIFY(!form->ui.Timer1->isActive());
     // Also while the animation runs (then the timer adds its own).
-    form->cbanimate->setChecked(true);
-    form->Timer1->stop();
-    QTest::mouseClick(form->Button4, Qt::LeftButton);
+    form->ui.cbanimate->setChecked(true);
+    form->ui.Timer1->stop();
+    QTest::mouseClick(form->ui.Button4, Qt::LeftButton);
     QCOMPARE(redraws, 6);
 }
 
@@ -397,10 +397,10 @@ void TestForm1::timerTickMakesUpToThreeRedraws()
     ShowForm();
     CountRedraws();
     int ticks = 0;
-    connect(form->Timer1, &QTimer::timeout, form.get(), [&] { ++ticks; });
-    form->cbanimate->setChecked(true);
+    connect(form->ui.Timer1, &QTimer::timeout, form.get(), [&] { ++ticks; });
+    form->ui.cbanimate->setChecked(true);
     QTRY_VERIFY(redraws >= 6);
-    form->cbanimate->setChecked(false);
+    form->ui.cbanimate->setChecked(false);
     QVERIFY(ticks >= 1);
     QVERIFY2(redraws >= ticks && redraws <= 3 * ticks, qPrintable(QStringLiteral("%1 redraws in %2 ticks").arg(redraws).arg(ticks)));
     const int stopped = redraws;
@@ -417,13 +417,13 @@ void TestForm1::clickIsHandledWithinOneSlowRedraw()
     CountRedraws();
     int clickedAt = -1;
     int handledAt = -1;
-    auto dispatch = form->GLPanel1->OnRedraw;
-    form->GLPanel1->OnRedraw = [&, dispatch] {
+    auto dispatch = form->ui.GLPanel1->OnRedraw;
+    form->ui.GLPanel1->OnRedraw = [&, dispatch] {
         dispatch();
         QThread::msleep(40);
         if (redraws == 4) {
             // The user clicks "Animate" off while this redraw runs.
-            QCheckBox* box = form->cbanimate;
+            QCheckBox* box = form->ui.cbanimate;
             const QPointF at = box->rect().center();
             const QPointF global = box->mapToGlobal(at);
             QCoreApplication::postEvent(box, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
@@ -433,34 +433,34 @@ void TestForm1::clickIsHandledWithinOneSlowRedraw()
             clickedAt = redraws;
         }
     };
-    connect(form->cbanimate, &QCheckBox::toggled, form.get(), [&](bool on) {
+    connect(form->ui.cbanimate, &QCheckBox::toggled, form.get(), [&](bool on) {
         if (!on)
             handledAt = redraws;
     });
-    form->cbanimate->setChecked(true);
+    form->ui.cbanimate->setChecked(true);
     QTRY_VERIFY_WITH_TIMEOUT(handledAt >= 0, 10000);
     QCOMPARE(clickedAt, 4);
     QCOMPARE(handledAt, clickedAt); // no redraw between the click and its handling
-    QVERIFY(!form->Timer1->isActive());
+    QVERIFY(!form->ui.Timer1->isActive());
 }
 
 void TestForm1::fileMenuStopsTheTimer()
 {
     ShowForm();
-    form->cbanimate->setChecked(true);
+    form->ui.cbanimate->setChecked(true);
     QMenuBar* bar = form->menuBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(form->File1->menuAction()).center());
-    QTRY_VERIFY(form->File1->isVisible());
-    QVERIFY(!form->Timer1->isActive());
-    QVERIFY(form->cbanimate->isChecked());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(form->ui.File1->menuAction()).center());
+    QTRY_VERIFY(form->ui.File1->isVisible());
+    QVERIFY(!form->ui.Timer1->isActive());
+    QVERIFY(form->ui.cbanimate->isChecked());
     // Closed without a command (Esc): the animation goes on.
-    QTest::keyClick(form->File1, Qt::Key_Escape);
-    QTRY_VERIFY(!form->File1->isVisible());
-    QVERIFY(form->Timer1->isActive());
+    QTest::keyClick(form->ui.File1, Qt::Key_Escape);
+    QTRY_VERIFY(!form->ui.File1->isVisible());
+    QVERIFY(form->ui.Timer1->isActive());
     // Unchecking and checking again restarts it.
-    form->cbanimate->setChecked(false);
-    form->cbanimate->setChecked(true);
-    QVERIFY(form->Timer1->isActive());
+    form->ui.cbanimate->setChecked(false);
+    form->ui.cbanimate->setChecked(true);
+    QVERIFY(form->ui.Timer1->isActive());
 }
 
 void TestForm1::splashDismissal_data()
@@ -487,8 +487,8 @@ void TestForm1::splashDismissal()
 
     // The window behind is blocked until the splash is dismissed.
     // Clicked through the window system, as a user clicks.
-    const QPoint onStep = form->Button4->mapTo(form.get(), form->Button4->rect().center());
-    QSignalSpy steps(form->Button4, &QPushButton::clicked);
+    const QPoint onStep = form->ui.Button4->mapTo(form.get(), form->ui.Button4->rect().center());
+    QSignalSpy steps(form->ui.Button4, &QPushButton::clicked);
     QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, onStep);
     QCOMPARE(steps.count(), 0);
 
@@ -497,8 +497,8 @@ void TestForm1::splashDismissal()
     else
         QTest::mouseClick(splash->BitBtn1, Qt::LeftButton);
     QVERIFY(!splash->isVisible());
-    QVERIFY(form->cbanimate->isChecked());
-    QVERIFY(form->Timer1->isActive());
+    QVERIFY(form->ui.cbanimate->isChecked());
+    QVERIFY(form->ui.Timer1->isActive());
     QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, onStep);
     QCOMPARE(steps.count(), 1);
 }
@@ -506,20 +506,20 @@ void TestForm1::splashDismissal()
 void TestForm1::aboutShowsTheSplashAndStopsAnimation()
 {
     ShowForm();
-    form->cbanimate->setChecked(true);
-    form->About1->trigger();
-    QVERIFY(!form->cbanimate->isChecked());
-    QVERIFY(!form->Timer1->isActive());
+    form->ui.cbanimate->setChecked(true);
+    form->ui.About1->trigger();
+    QVERIFY(!form->ui.cbanimate->isChecked());
+    QVERIFY(!form->ui.Timer1->isActive());
     QVERIFY(form->splash->isVisible());
 
     // "OK" starts the animation whether or not it ran before.
     QTest::mouseClick(form->splash->BitBtn1, Qt::LeftButton);
-    QVERIFY(form->Timer1->isActive());
-    form->cbanimate->setChecked(false);
-    form->About1->trigger();
+    QVERIFY(form->ui.Timer1->isActive());
+    form->ui.cbanimate->setChecked(false);
+    form->ui.About1->trigger();
     QTest::mouseClick(form->splash->BitBtn1, Qt::LeftButton);
-    QVERIFY(form->cbanimate->isChecked());
-    QVERIFY(form->Timer1->isActive());
+    QVERIFY(form->ui.cbanimate->isChecked());
+    QVERIFY(form->ui.Timer1->isActive());
 }
 
 void TestForm1::fpsLabelAfterTheTenthRedraw()
@@ -528,12 +528,12 @@ void TestForm1::fpsLabelAfterTheTenthRedraw()
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     ShowForm();
     for (int i = 0; i < 3; ++i)
-        QTest::mouseClick(form->Button4, Qt::LeftButton);
-    QCOMPARE(form->labfps->text(), QString("Fps: "));
+        QTest::mouseClick(form->ui.Button4, Qt::LeftButton);
+    QCOMPARE(form->ui.labfps->text(), QString("Fps: "));
     // At least 20 ms since GL init: the rate stays below 500 and in fixed notation.
     QTest::qWait(20);
     form->RedrawSequence(false);
-    const QString text = form->labfps->text();
+    const QString text = form->ui.labfps->text();
     QLocale::setDefault(saved);
     QVERIFY2(QRegularExpression("^Fps: \\d{1,3},\\d$").match(text).hasMatch(), qPrintable(text));
 }
@@ -543,8 +543,8 @@ void TestForm1::paintDoesNotStep()
     ShowForm();
     CountRedraws();
     const std::uint32_t seed = form->generator.seed;
-    form->GLPanel1->repaint();
-    form->GLPanel1->grabFramebuffer();
+    form->ui.GLPanel1->repaint();
+    form->ui.GLPanel1->grabFramebuffer();
     form->hide();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -573,24 +573,24 @@ void TestForm1::dispatcherFollowsAlgorithmAndStyle()
     QFETCH(int, style);
     QFETCH(bool, draws);
     ShowForm();
-    (walk ? form->rbmetrw : form->rbmetib)->setChecked(true);
-    form->cbfractstyle->setCurrentIndex(style);
+    (walk ? form->ui.rbmetrw : form->ui.rbmetib)->setChecked(true);
+    form->ui.cbfractstyle->setCurrentIndex(style);
     QTest::qWait(2);
     for (int i = 0; i < 10; ++i)
         form->RedrawSequence(false);
-    QCOMPARE(form->labfps->text() != "Fps: ", draws);
+    QCOMPARE(form->ui.labfps->text() != "Fps: ", draws);
 }
 
 void TestForm1::errorsAreShownWithTheTimerHeld()
 {
     ShowForm();
-    form->cbanimate->setChecked(true);
+    form->ui.cbanimate->setChecked(true);
     bool timerDuringMessage = true;
-    dialogs->whileOpen = [&] { timerDuringMessage = form->Timer1->isActive(); };
+    dialogs->whileOpen = [&] { timerDuringMessage = form->ui.Timer1->isActive(); };
     form->ReportError("Disk full");
     QCOMPARE(dialogs->errors, QStringList{"Disk full"});
     QVERIFY(!timerDuringMessage);
-    QVERIFY(form->Timer1->isActive());
+    QVERIFY(form->ui.Timer1->isActive());
 }
 
 QTEST_MAIN(TestForm1)

@@ -87,13 +87,13 @@ void TestForm1Display::ShowForm()
 {
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QTRY_VERIFY(form->GLPanel1->HasContext());
+    QTRY_VERIFY(form->ui.GLPanel1->HasContext());
 }
 
 void TestForm1Display::CountRedraws()
 {
-    auto dispatch = form->GLPanel1->OnRedraw;
-    form->GLPanel1->OnRedraw = [this, dispatch] {
+    auto dispatch = form->ui.GLPanel1->OnRedraw;
+    form->ui.GLPanel1->OnRedraw = [this, dispatch] {
         ++redraws;
         dispatch();
     };
@@ -101,7 +101,7 @@ void TestForm1Display::CountRedraws()
 
 std::vector<unsigned char> TestForm1Display::Grab()
 {
-    form->GLPanel1->MakeCurrent();
+    form->ui.GLPanel1->MakeCurrent();
     return GrabPicture(TGLPanel::kPictureSize);
 }
 
@@ -143,31 +143,31 @@ void TestForm1Display::brightnessControls()
     QFETCH(int, redraws);
     ShowForm();
     if (action == "reset")
-        QTest::mouseClick(form->butdim, Qt::LeftButton);
+        QTest::mouseClick(form->ui.butdim, Qt::LeftButton);
     form->model.changed = false;
     CountRedraws();
 
     if (action == "dim")
-        QTest::mouseClick(form->butdim, Qt::LeftButton);
+        QTest::mouseClick(form->ui.butdim, Qt::LeftButton);
     else if (action == "bright")
-        QTest::mouseClick(form->butbright, Qt::LeftButton);
+        QTest::mouseClick(form->ui.butbright, Qt::LeftButton);
     else if (action == "reset")
-        QTest::mouseClick(form->butbrReset, Qt::LeftButton);
+        QTest::mouseClick(form->ui.butbrReset, Qt::LeftButton);
     else if (action.startsWith("type:")) {
-        form->eddim->clear(); // an empty box is an error too: answered below
+        form->ui.eddim->clear(); // an empty box is an error too: answered below
         dialogs->errors.clear();
-        QTest::keyClicks(form->eddim, action.mid(5));
+        QTest::keyClicks(form->ui.eddim, action.mid(5));
     } else if (action.startsWith("track:"))
-        form->tbdim->setValue(action.mid(6).toInt());
+        form->ui.tbdim->setValue(action.mid(6).toInt());
 
     // Exact (QCOMPARE on doubles is fuzzy): had the guard let the box's
     // handler run, the brightness would have been read back from the
     // 15-digit text.
     QVERIFY2(form->model.brightness == brightness,
              qPrintable(QString::number(form->model.brightness, 'g', 17)));
-    QCOMPARE(form->tbdim->value(), track);
+    QCOMPARE(form->ui.tbdim->value(), track);
     if (!action.startsWith("type:"))
-        QCOMPARE(form->eddim->text(), text);
+        QCOMPARE(form->ui.eddim->text(), text);
     QVERIFY(form->model.changed || redraws > 0);
     QCOMPARE(this->redraws, redraws);
     QVERIFY(!form->brightness->Updating());
@@ -176,10 +176,10 @@ void TestForm1Display::brightnessControls()
 
 void TestForm1Display::dimThenBrighterReturnsToOne()
 {
-    QTest::mouseClick(form->butdim, Qt::LeftButton);
-    QTest::mouseClick(form->butbright, Qt::LeftButton);
+    QTest::mouseClick(form->ui.butdim, Qt::LeftButton);
+    QTest::mouseClick(form->ui.butbright, Qt::LeftButton);
     QVERIFY(std::fabs(form->model.brightness - 1.0) <= std::nextafter(1.0, 2.0) - 1.0);
-    QCOMPARE(form->tbdim->value(), 1000);
+    QCOMPARE(form->ui.tbdim->value(), 1000);
 }
 
 void TestForm1Display::badBrightnessTextChangesNothing_data()
@@ -196,24 +196,24 @@ void TestForm1Display::badBrightnessTextChangesNothing_data()
 void TestForm1Display::badBrightnessTextChangesNothing()
 {
     QFETCH(QString, text);
-    form->eddim->setText(QStringLiteral("2.5"));
+    form->ui.eddim->setText(QStringLiteral("2.5"));
     form->model.changed = false;
     dialogs->errors.clear();
-    form->eddim->setText(text);
+    form->ui.eddim->setText(text);
     QCOMPARE(dialogs->errors, QStringList{QStringLiteral("'%1' is not a valid floating point value").arg(text)});
     QCOMPARE(form->model.brightness, 2.5);
-    QCOMPARE(form->tbdim->value(), 2500);
+    QCOMPARE(form->ui.tbdim->value(), 2500);
     QVERIFY(!form->model.changed);
 }
 
 void TestForm1Display::brightnessUsesTheUsersDecimalSeparator()
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    QTest::mouseClick(form->butdim, Qt::LeftButton);
-    QCOMPARE(form->eddim->text(), QStringLiteral("0,999"));
-    form->eddim->setText(QStringLiteral("2,25"));
+    QTest::mouseClick(form->ui.butdim, Qt::LeftButton);
+    QCOMPARE(form->ui.eddim->text(), QStringLiteral("0,999"));
+    form->ui.eddim->setText(QStringLiteral("2,25"));
     QCOMPARE(form->model.brightness, 2.25);
-    QCOMPARE(form->tbdim->value(), 2250);
+    QCOMPARE(form->ui.tbdim->value(), 2250);
     QVERIFY(dialogs->errors.isEmpty());
 }
 
@@ -237,39 +237,39 @@ void TestForm1Display::typedBrightnessIsCheckedWhenCommitted()
     ShowForm();
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    form->eddim->setText(QStringLiteral("2.5"));
+    form->ui.eddim->setText(QStringLiteral("2.5"));
     dialogs->errors.clear();
-    form->eddim->setFocus();
-    form->eddim->selectAll();
-    QTest::keyClick(form->eddim, Qt::Key_Backspace);
-    QTest::keyClicks(form->eddim, typed);
+    form->ui.eddim->setFocus();
+    form->ui.eddim->selectAll();
+    QTest::keyClick(form->ui.eddim, Qt::Key_Backspace);
+    QTest::keyClicks(form->ui.eddim, typed);
 
     // Typing shows no message box, whatever the text is on its way.
     QCOMPARE(dialogs->errors, QStringList{});
     const bool bad = brightness == 2.5;
-    QCOMPARE(IsMarkedInvalid(form->eddim), bad);
+    QCOMPARE(IsMarkedInvalid(form->ui.eddim), bad);
 
     if (commit == "return")
-        QTest::keyClick(form->eddim, Qt::Key_Return);
+        QTest::keyClick(form->ui.eddim, Qt::Key_Return);
     else
-        form->butrefill->setFocus();
-    form->butrefill->setFocus(); // leaving after Return adds nothing
+        form->ui.butrefill->setFocus();
+    form->ui.butrefill->setFocus(); // leaving after Return adds nothing
     QCOMPARE(dialogs->errors,
              bad ? QStringList{QStringLiteral("'%1' is not a valid floating point value").arg(typed)} : QStringList{});
     // A failed commit puts back the value the edit started from, also over
     // the numbers the text passed on its way (1e4, 1e40 on the way to 1e400).
     QCOMPARE(form->model.brightness, brightness);
-    QCOMPARE(form->tbdim->value(), int(std::clamp(brightness, 0.0, 4.0) * 1000));
-    QCOMPARE(form->eddim->text(), bad ? QStringLiteral("2.5") : typed);
-    QVERIFY(!IsMarkedInvalid(form->eddim));
+    QCOMPARE(form->ui.tbdim->value(), int(std::clamp(brightness, 0.0, 4.0) * 1000));
+    QCOMPARE(form->ui.eddim->text(), bad ? QStringLiteral("2.5") : typed);
+    QVERIFY(!IsMarkedInvalid(form->ui.eddim));
 }
 
 void TestForm1Display::brightnessSetByTheProgramShowsItsStart()
 {
     ShowForm();
-    QTest::mouseClick(form->butbright, Qt::LeftButton);
-    QCOMPARE(form->eddim->text(), QStringLiteral("1.001001001001"));
-    QCOMPARE(form->eddim->cursorPosition(), 0);
+    QTest::mouseClick(form->ui.butbright, Qt::LeftButton);
+    QCOMPARE(form->ui.eddim->text(), QStringLiteral("1.001001001001"));
+    QCOMPARE(form->ui.eddim->cursorPosition(), 0);
 }
 
 // ---- Condensation colours ----------------------------------------------------------
@@ -277,27 +277,27 @@ void TestForm1Display::brightnessSetByTheProgramShowsItsStart()
 void TestForm1Display::swatchPicksAColourWithTheTimerHeld()
 {
     ShowForm();
-    form->cbanimate->setChecked(true);
-    form->Pagecontrol1->setCurrentWidget(form->seedcolrect->parentWidget());
+    form->ui.cbanimate->setChecked(true);
+    form->ui.Pagecontrol1->setCurrentWidget(form->ui.seedcolrect->parentWidget());
     CountRedraws();
     bool timerWhileOpen = true;
-    dialogs->whileOpen = [&] { timerWhileOpen = form->Timer1->isActive(); };
+    dialogs->whileOpen = [&] { timerWhileOpen = form->ui.Timer1->isActive(); };
     dialogs->colourAnswers << QColor(255, 128, 0);
 
-    QTest::mouseRelease(form->seedcolrect, Qt::RightButton); // any button
+    QTest::mouseRelease(form->ui.seedcolrect, Qt::RightButton); // any button
 
     QVERIFY(!timerWhileOpen);
-    QVERIFY(form->Timer1->isActive());
+    QVERIFY(form->ui.Timer1->isActive());
     const RGB expected{1.0, 128.0 / 255.0, 0.0};
     QCOMPARE(form->model.seedcol[0], expected);
-    QCOMPARE(form->seedcolrect->color(), QColor(255, 128, 0));
+    QCOMPARE(form->ui.seedcolrect->color(), QColor(255, 128, 0));
     QCOMPARE(form->model.seedcol[1], (RGB{0.1171875, 0.0, 0.0})); // the other one untouched
     QCOMPARE(redraws, 1);
 
     dialogs->colourAnswers << QColor(0, 0, 255);
-    QTest::mouseRelease(form->seedcolrect2, Qt::LeftButton);
+    QTest::mouseRelease(form->ui.seedcolrect2, Qt::LeftButton);
     QCOMPARE(form->model.seedcol[1], (RGB{0.0, 0.0, 1.0}));
-    QCOMPARE(form->seedcolrect2->color(), QColor(0, 0, 255));
+    QCOMPARE(form->ui.seedcolrect2->color(), QColor(0, 0, 255));
 }
 
 void TestForm1Display::swatchCancelChangesNothing()
@@ -305,14 +305,14 @@ void TestForm1Display::swatchCancelChangesNothing()
     ShowForm();
     CountRedraws();
     bool timerWhileOpen = true;
-    dialogs->whileOpen = [&] { timerWhileOpen = form->Timer1->isActive(); };
+    dialogs->whileOpen = [&] { timerWhileOpen = form->ui.Timer1->isActive(); };
     dialogs->colourAnswers << QColor(); // cancel
     form->model.changed = false;
-    QTest::mouseRelease(form->seedcolrect2, Qt::LeftButton);
+    QTest::mouseRelease(form->ui.seedcolrect2, Qt::LeftButton);
     QVERIFY(!timerWhileOpen);
-    QVERIFY(!form->Timer1->isActive()); // it was off, and stays off
+    QVERIFY(!form->ui.Timer1->isActive()); // it was off, and stays off
     QCOMPARE(form->model.seedcol[1], (RGB{0.1171875, 0.0, 0.0}));
-    QCOMPARE(form->seedcolrect2->color(), QColor(30, 0, 0));
+    QCOMPARE(form->ui.seedcolrect2->color(), QColor(30, 0, 0));
     QCOMPARE(redraws, 0);
     QVERIFY(!form->model.changed);
 }
@@ -322,15 +322,15 @@ void TestForm1Display::swapTwiceRestoresBoth()
     ShowForm();
     CountRedraws();
     const auto seedcol = form->model.seedcol;
-    QTest::mouseClick(form->Button8, Qt::LeftButton);
+    QTest::mouseClick(form->ui.Button8, Qt::LeftButton);
     QCOMPARE(form->model.seedcol[0], seedcol[1]);
     QCOMPARE(form->model.seedcol[1], seedcol[0]);
-    QCOMPARE(form->seedcolrect->color(), QColor(30, 0, 0));
-    QCOMPARE(form->seedcolrect2->color(), QColor(0, 0, 0));
-    QTest::mouseClick(form->Button8, Qt::LeftButton);
+    QCOMPARE(form->ui.seedcolrect->color(), QColor(30, 0, 0));
+    QCOMPARE(form->ui.seedcolrect2->color(), QColor(0, 0, 0));
+    QTest::mouseClick(form->ui.Button8, Qt::LeftButton);
     QCOMPARE(form->model.seedcol, seedcol);
-    QCOMPARE(form->seedcolrect->color(), QColor(0, 0, 0));
-    QCOMPARE(form->seedcolrect2->color(), QColor(30, 0, 0));
+    QCOMPARE(form->ui.seedcolrect->color(), QColor(0, 0, 0));
+    QCOMPARE(form->ui.seedcolrect2->color(), QColor(30, 0, 0));
     QCOMPARE(redraws, 2);
 }
 
@@ -340,50 +340,50 @@ void TestForm1Display::showFramesAndCondensationSet()
 {
     ShowForm();
     CountRedraws();
-    form->cbshframes->setChecked(false);
+    form->ui.cbshframes->setChecked(false);
     QVERIFY(!form->model.showframes);
     QCOMPARE(redraws, 1);
     // "Show condensation set" shares the handler: it redraws, and leaves
     // showframes as "Show frames" says.
-    form->cbkeepseed->setChecked(true);
+    form->ui.cbkeepseed->setChecked(true);
     QVERIFY(!form->model.showframes);
     QCOMPARE(redraws, 2);
-    form->cbshframes->setChecked(true);
+    form->ui.cbshframes->setChecked(true);
     QVERIFY(form->model.showframes);
 }
 
 void TestForm1Display::collageStopsAndRestartsTheAnimation()
 {
     ShowForm();
-    form->cbanimate->setChecked(true);
+    form->ui.cbanimate->setChecked(true);
     form->model.changed = false;
-    form->cbCollage->setChecked(true);
-    QVERIFY(!form->Timer1->isActive());
+    form->ui.cbCollage->setChecked(true);
+    QVERIFY(!form->ui.Timer1->isActive());
     QVERIFY(form->model.changed);
     // The first redraw of the collage makes the built-in source picture.
     QVERIFY(!form->sourcePictures->imagesrc().defined);
-    form->Button4->click();
+    form->ui.Button4->click();
     QVERIFY(form->sourcePictures->imagesrc().defined);
-    form->cbCollage->setChecked(false);
-    QVERIFY(form->Timer1->isActive());
-    form->cbanimate->setChecked(false);
-    form->cbCollage->setChecked(true);
-    form->cbCollage->setChecked(false);
-    QVERIFY(!form->Timer1->isActive()); // "Animate" is off
+    form->ui.cbCollage->setChecked(false);
+    QVERIFY(form->ui.Timer1->isActive());
+    form->ui.cbanimate->setChecked(false);
+    form->ui.cbCollage->setChecked(true);
+    form->ui.cbCollage->setChecked(false);
+    QVERIFY(!form->ui.Timer1->isActive()); // "Animate" is off
 }
 
 void TestForm1Display::weightModeAndSeedSizeMarkChanged()
 {
     ShowForm();
     form->model.changed = false;
-    form->rbeqweight->setChecked(true);
+    form->ui.rbeqweight->setChecked(true);
     QVERIFY(form->model.changed);
     QVERIFY(!form->model.eqweights); // read at the next redraw
-    form->GLPanel1->Redraw();
+    form->ui.GLPanel1->Redraw();
     QVERIFY(form->model.eqweights);
     QVERIFY(!form->model.changed);
 
-    form->udrseed->setValue(7);
+    form->ui.udrseed->setValue(7);
     QVERIFY(form->model.changed);
 }
 
@@ -405,7 +405,7 @@ void TestForm1Display::refillCommands()
     QFETCH(QRgb, atFixpoint);
     QFETCH(QRgb, inCorner);
     ShowForm();
-    form->Button4->click(); // some picture to replace
+    form->ui.Button4->click(); // some picture to replace
     form->model.changed = false;
     CountRedraws();
     auto* b = form->findChild<QPushButton*>(button);
@@ -424,11 +424,11 @@ void TestForm1Display::refillCommands()
 void TestForm1Display::defaultAttractorConvergesOnThePanel()
 {
     ShowForm();
-    form->butrefill->click();
+    form->ui.butrefill->click();
     for (int i = 0; i < 20; ++i)
-        form->Button4->click(); // three steps each
+        form->ui.Button4->click(); // three steps each
     const auto converged = Grab();
-    form->Button4->click();
+    form->ui.Button4->click();
     const auto next = Grab();
     int worst = 0;
     for (std::size_t k = 0; k < next.size(); ++k)

@@ -145,26 +145,26 @@ void TestForm1Walk::ShowForm()
 {
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QTRY_VERIFY(form->GLPanel1->HasContext());
+    QTRY_VERIFY(form->ui.GLPanel1->HasContext());
 }
 
 // As a user does it: the "Other" page, then the radio button. Nothing is
 // drawn until the next redraw.
 void TestForm1Walk::ChooseRandomWalk()
 {
-    for (int i = 0; i < form->Pagecontrol1->count(); ++i) {
-        if (form->Pagecontrol1->tabText(i) == QLatin1String("Other"))
-            form->Pagecontrol1->setCurrentIndex(i);
+    for (int i = 0; i < form->ui.Pagecontrol1->count(); ++i) {
+        if (form->ui.Pagecontrol1->tabText(i) == QLatin1String("Other"))
+            form->ui.Pagecontrol1->setCurrentIndex(i);
     }
-    QVERIFY(form->rbmetrw->isVisible());
-    QTest::mouseClick(form->rbmetrw, Qt::LeftButton, {}, QPoint(5, form->rbmetrw->height() / 2));
-    QVERIFY(form->rbmetrw->isChecked());
+    QVERIFY(form->ui.rbmetrw->isVisible());
+    QTest::mouseClick(form->ui.rbmetrw, Qt::LeftButton, {}, QPoint(5, form->ui.rbmetrw->height() / 2));
+    QVERIFY(form->ui.rbmetrw->isChecked());
 }
 
 void TestForm1Walk::CountRedraws()
 {
-    auto dispatch = form->GLPanel1->OnRedraw;
-    form->GLPanel1->OnRedraw = [this, dispatch] {
+    auto dispatch = form->ui.GLPanel1->OnRedraw;
+    form->ui.GLPanel1->OnRedraw = [this, dispatch] {
         ++redraws;
         dispatch();
     };
@@ -172,13 +172,13 @@ void TestForm1Walk::CountRedraws()
 
 Picture TestForm1Walk::Grab()
 {
-    form->GLPanel1->MakeCurrent();
+    form->ui.GLPanel1->MakeCurrent();
     return GrabPicture(kSize);
 }
 
 Picture TestForm1Walk::WithOutlines(const Picture& pixels)
 {
-    form->GLPanel1->MakeCurrent();
+    form->ui.GLPanel1->MakeCurrent();
     DrawWalkPicture(form->model, pixels, kSize);
     return Grab();
 }
@@ -209,8 +209,8 @@ void TestForm1Walk::firstWalkIsTheSameInEveryRun()
         ChooseRandomWalk();
         form->RedrawSequence(false);
         QCOMPARE(form->generator.seed, gen.seed);
-        QCOMPARE(form->labniter->text(), QStringLiteral("#points: 1000000"));
-        QCOMPARE(form->labmx->text(), QStringLiteral("Max #/pix = %1").arg(expected.max));
+        QCOMPARE(form->ui.labniter->text(), QStringLiteral("#points: 1000000"));
+        QCOMPARE(form->ui.labmx->text(), QStringLiteral("Max #/pix = %1").arg(expected.max));
         runs.push_back(Grab());
         QCOMPARE(Differences(runs.back(), 0, 0, WithOutlines(expected.pixels), 0, 0, kSize), 0);
         // Nothing about the model is marked changed by a walk.
@@ -233,7 +233,7 @@ void TestForm1Walk::firstWalkIsTheSameInEveryRun()
 void TestForm1Walk::everyRedrawShowsAFreshWalk()
 {
     ShowForm();
-    form->cbshframes->setChecked(false); // an image-based redraw: no draw from the generator
+    form->ui.cbshframes->setChecked(false); // an image-based redraw: no draw from the generator
     ChooseRandomWalk();
     Generator gen = form->generator;
     Model model = form->model;
@@ -245,7 +245,7 @@ void TestForm1Walk::everyRedrawShowsAFreshWalk()
     QCOMPARE(Differences(first, 0, 0, one.pixels, 0, 0, kSize), 0);
 
     CountRedraws();
-    form->Button4->click();
+    form->ui.Button4->click();
     QCOMPARE(redraws, 3);
     Reference three;
     for (int i = 0; i < 3; ++i)
@@ -254,7 +254,7 @@ void TestForm1Walk::everyRedrawShowsAFreshWalk()
     const Picture last = Grab();
     QCOMPARE(Differences(last, 0, 0, three.pixels, 0, 0, kSize), 0);
     QVERIFY(Differences(last, 0, 0, first, 0, 0, kSize) > 0); // another sample
-    QCOMPARE(form->labmx->text(), QStringLiteral("Max #/pix = %1").arg(three.max));
+    QCOMPARE(form->ui.labmx->text(), QStringLiteral("Max #/pix = %1").arg(three.max));
 }
 
 // "Total:" in units of 100,000 points (0 makes one step, which counts
@@ -277,18 +277,18 @@ void TestForm1Walk::totalAndWhite()
     QFETCH(int, white);
     QFETCH(QString, points);
     ShowForm();
-    form->cbshframes->setChecked(false);
+    form->ui.cbshframes->setChecked(false);
     ChooseRandomWalk();
-    form->udtotiter->setValue(totiter);
-    form->udnpixw->setValue(white);
+    form->ui.udtotiter->setValue(totiter);
+    form->ui.udnpixw->setValue(white);
     Generator gen = form->generator;
     Model model = form->model;
     RandomWalk walk;
     const Reference expected = Walk(walk, model, gen, totiter, white, false);
 
     form->RedrawSequence(false);
-    QCOMPARE(form->labniter->text(), points);
-    QCOMPARE(form->labmx->text(), QStringLiteral("Max #/pix = %1").arg(expected.max));
+    QCOMPARE(form->ui.labniter->text(), points);
+    QCOMPARE(form->ui.labmx->text(), QStringLiteral("Max #/pix = %1").arg(expected.max));
     QCOMPARE(Differences(Grab(), 0, 0, expected.pixels, 0, 0, kSize), 0);
     if (totiter == 0) {
         QCOMPARE(expected.max, 0u);
@@ -307,7 +307,7 @@ void TestForm1Walk::weightModeIsReadAtEveryWalk()
     form->RedrawSequence(false);
     QVERIFY(!form->model.eqweights);
     QVERIFY(f[1].prob < f[2].prob);
-    form->rbeqweight->setChecked(true);
+    form->ui.rbeqweight->setChecked(true);
     form->RedrawSequence(false);
     QVERIFY(form->model.eqweights);
     QCOMPARE(f[1].prob, f[2].prob);
@@ -341,8 +341,8 @@ void TestForm1Walk::styleChange()
     QFETCH(float, offset);
     QFETCH(bool, imageDraws);
     ShowForm();
-    form->cbshframes->setChecked(false);
-    form->cbfractstyle->setCurrentIndex(from);
+    form->ui.cbshframes->setChecked(false);
+    form->ui.cbfractstyle->setCurrentIndex(from);
 
     // With the random walk.
     ChooseRandomWalk();
@@ -350,13 +350,13 @@ void TestForm1Walk::styleChange()
     Model model = form->model;
     RandomWalk walk;
     const Reference expected = Walk(walk, model, gen, 10, 100, false);
-    form->butrefill->click(); // white behind
+    form->ui.butrefill->click(); // white behind
     CountRedraws();
     form->model.changed = false;
-    form->cbfractstyle->setCurrentIndex(style);
+    form->ui.cbfractstyle->setCurrentIndex(style);
     QCOMPARE(redraws, 1);
     QVERIFY(form->model.changed);
-    form->GLPanel1->MakeCurrent();
+    form->ui.GLPanel1->MakeCurrent();
     QCOMPARE(ProjectionMatrix(), Projection(scale, offset));
     const Picture shown = Grab();
     const int h = kSize / 2;
@@ -368,13 +368,13 @@ void TestForm1Walk::styleChange()
         QCOMPARE(Differences(shown, 0, 0, expected.pixels, 0, 0, kSize), 0);
     }
     // Setting the style it has already runs nothing.
-    form->cbfractstyle->setCurrentIndex(style);
+    form->ui.cbfractstyle->setCurrentIndex(style);
     QCOMPARE(redraws, 1);
 
     // With the image-based method.
-    form->rbmetib->setChecked(true);
-    form->butrefill->click();
-    form->Button4->click();
+    form->ui.rbmetib->setChecked(true);
+    form->ui.butrefill->click();
+    form->ui.Button4->click();
     const bool drawn = Differences(Grab(), 0, 0, Picture(3 * kSize * kSize, 255), 0, 0, kSize) > 0;
     QCOMPARE(drawn, imageDraws);
 }
@@ -386,21 +386,21 @@ void TestForm1Walk::juliaControls()
     ShowForm();
     CountRedraws();
     QCOMPARE(form->model.meshsize, 51); // the default set's, not the up-down's 20
-    form->udmesh->setValue(30);
+    form->ui.udmesh->setValue(30);
     QCOMPARE(form->model.meshsize, 30);
     QCOMPARE(redraws, 1);
-    form->udmesh->stepDown();
-    QCOMPARE(form->udmesh->value(), 29);
+    form->ui.udmesh->stepDown();
+    QCOMPARE(form->ui.udmesh->value(), 29);
     QCOMPARE(form->model.meshsize, 29);
-    form->udmesh->setValue(29);
+    form->ui.udmesh->setValue(29);
     QCOMPARE(redraws, 2);
-    form->udmesh->setValue(500); // limited to the range
+    form->ui.udmesh->setValue(500); // limited to the range
     QCOMPARE(form->model.meshsize, 100);
 
     redraws = 0;
-    form->cbwarpmesh->setChecked(false);
+    form->ui.cbwarpmesh->setChecked(false);
     QVERIFY(!form->model.warpmesh);
-    form->cbwarpmesh->setChecked(true);
+    form->ui.cbwarpmesh->setChecked(true);
     QVERIFY(form->model.warpmesh);
     QCOMPARE(redraws, 2);
 }
@@ -410,11 +410,11 @@ void TestForm1Walk::juliaControls()
 void TestForm1Walk::seedCircleAfterAWalk()
 {
     ShowForm();
-    form->Button4->click(); // the iteration texture now holds a picture
+    form->ui.Button4->click(); // the iteration texture now holds a picture
     ChooseRandomWalk();
-    form->Button4->click();
-    form->rbmetib->setChecked(true);
-    form->butSeed->click();
+    form->ui.Button4->click();
+    form->ui.rbmetib->setChecked(true);
+    form->ui.butSeed->click();
     const Picture seeded = Grab();
     const auto at = [&seeded](double x, double y) {
         const std::size_t i = 3 * (std::size_t(y * kSize) * kSize + std::size_t(x * kSize));
@@ -433,9 +433,9 @@ void TestForm1Walk::seedCircleAfterAWalk()
 void TestForm1Walk::longWalkRunsOnTheWorker()
 {
     ShowForm();
-    form->cbshframes->setChecked(false);
+    form->ui.cbshframes->setChecked(false);
     ChooseRandomWalk();
-    form->udtotiter->setValue(40); // 4,000,000 points: beyond what always runs at once
+    form->ui.udtotiter->setValue(40); // 4,000,000 points: beyond what always runs at once
     form->RedrawSequence(false);
     QTRY_VERIFY(!form->walkView->Runner().Running());
     const Picture before = Grab();
@@ -448,16 +448,16 @@ void TestForm1Walk::longWalkRunsOnTheWorker()
     const std::uint32_t seed = form->generator.seed;
     form->RedrawSequence(false);
     QVERIFY(form->walkView->Runner().Running());
-    QVERIFY(form->walkProgress->isVisible());
+    QVERIFY(form->ui.walkProgress->isVisible());
     QCOMPARE(form->generator.seed, seed);
     QCOMPARE(Differences(Grab(), 0, 0, before, 0, 0, kSize), 0);
     // The timer's redraws wait for the walk instead of starting another.
     form->Timer1Timer();
     QTRY_VERIFY_WITH_TIMEOUT(!form->walkView->Runner().Running(), 60000);
     QTRY_COMPARE(form->generator.seed, gen.seed);
-    QVERIFY(!form->walkProgress->isVisible());
-    QCOMPARE(form->labniter->text(), QStringLiteral("#points: 4000000"));
-    QCOMPARE(form->labmx->text(), QStringLiteral("Max #/pix = %1").arg(expected.max));
+    QVERIFY(!form->ui.walkProgress->isVisible());
+    QCOMPARE(form->ui.labniter->text(), QStringLiteral("#points: 4000000"));
+    QCOMPARE(form->ui.labmx->text(), QStringLiteral("Max #/pix = %1").arg(expected.max));
     QCOMPARE(Differences(Grab(), 0, 0, expected.pixels, 0, 0, kSize), 0);
 }
 
@@ -468,10 +468,10 @@ void TestForm1Walk::cancelledWalkChangesNothing()
 {
     ShowForm();
     ChooseRandomWalk();
-    form->cbtotunit->setCurrentIndex(2);
-    form->udtotiter->setValue(1000); // 10^10 points: far longer than the test
+    form->ui.cbtotunit->setCurrentIndex(2);
+    form->ui.udtotiter->setValue(1000); // 10^10 points: far longer than the test
     const Picture before = Grab();
-    const QString label = form->labniter->text();
+    const QString label = form->ui.labniter->text();
     const Model model = form->model;
     const std::uint32_t seed = form->generator.seed;
     form->walkView->Runner().SetSecondsPerPoint(1.0);
@@ -491,9 +491,9 @@ void TestForm1Walk::cancelledWalkChangesNothing()
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QTest::keyClick(form.get(), Qt::Key_Escape);
     QVERIFY(!form->walkView->Runner().Running());
-    QVERIFY(!form->walkProgress->isVisible());
+    QVERIFY(!form->ui.walkProgress->isVisible());
     QCOMPARE(form->generator.seed, seed);
-    QCOMPARE(form->labniter->text(), label);
+    QCOMPARE(form->ui.labniter->text(), label);
     QCOMPARE(Differences(Grab(), 0, 0, before, 0, 0, kSize), 0);
     for (int k = 1; k < model.nframes; ++k)
         QCOMPARE(form->model.frames[k].prob, model.frames[k].prob);
@@ -513,7 +513,7 @@ void TestForm1Walk::finishedWalkStaysUntilSomethingChanges()
 {
     ShowForm();
     ChooseRandomWalk();
-    form->udtotiter->setValue(40);
+    form->ui.udtotiter->setValue(40);
     const std::uint32_t start = form->generator.seed;
     form->walkView->Runner().SetSecondsPerPoint(1.0);
     form->RedrawSequence(false);
@@ -528,7 +528,7 @@ void TestForm1Walk::finishedWalkStaysUntilSomethingChanges()
         QVERIFY(!form->walkView->Runner().Running());
     }
     QCOMPARE(form->generator.seed, seed);
-    QCOMPARE(form->labniter->text(), QStringLiteral("#points: 4000000"));
+    QCOMPARE(form->ui.labniter->text(), QStringLiteral("#points: 4000000"));
     QCOMPARE(Differences(Grab(), 0, 0, shown, 0, 0, kSize), 0);
 
     form->walkView->Runner().SetSecondsPerPoint(1.0);
@@ -563,10 +563,10 @@ void TestForm1Walk::unitOfTotal()
     QFETCH(int, unit);
     QFETCH(QString, caption);
     QFETCH(long long, points);
-    QCOMPARE(form->cbtotunit->currentIndex(), 0);
-    form->cbtotunit->setCurrentIndex(unit);
-    form->udtotiter->setValue(3);
-    QCOMPARE(form->Label16->text(), caption);
+    QCOMPARE(form->ui.cbtotunit->currentIndex(), 0);
+    form->ui.cbtotunit->setCurrentIndex(unit);
+    form->ui.udtotiter->setValue(3);
+    QCOMPARE(form->ui.Label16->text(), caption);
     QCOMPARE(form->walkView->WalkPoints(), points);
 }
 
@@ -576,7 +576,7 @@ void TestForm1Walk::unitOfTotal()
 void TestForm1Walk::walkLookFromThePanelUndoAndFiles()
 {
     ShowForm();
-    form->cbshframes->setChecked(false);
+    form->ui.cbshframes->setChecked(false);
     ChooseRandomWalk();
     form->RedrawSequence(false);
     const Picture grey = Grab();
@@ -607,7 +607,7 @@ void TestForm1Walk::walkLookFromThePanelUndoAndFiles()
     walk.SetLook(look);
     model.eqweights = false;
     walk.Run(model, gen, 1000000);
-    QCOMPARE(form->labmx->text(), QStringLiteral("Max #/pix = %1").arg(walk.ToPicture(100)));
+    QCOMPARE(form->ui.labmx->text(), QStringLiteral("Max #/pix = %1").arg(walk.ToPicture(100)));
     const Picture shown = Grab();
     QCOMPARE(Differences(shown, 0, 0, Picture(walk.Pixels().begin(), walk.Pixels().end()), 0, 0, kSize), 0);
     QVERIFY(Differences(shown, 0, 0, grey, 0, 0, kSize) > 0);
@@ -621,13 +621,13 @@ void TestForm1Walk::walkLookFromThePanelUndoAndFiles()
     QCOMPARE(form->model.walklook, look);
 
     // Undo takes the changes back, the panel shows what the model holds.
-    while (form->model.walklook.colour != WalkColour::Grey && form->Undo1->isEnabled())
-        form->Undo1->trigger();
+    while (form->model.walklook.colour != WalkColour::Grey && form->ui.Undo1->isEnabled())
+        form->ui.Undo1->trigger();
     QVERIFY(form->model.walklook.Classic());
     QCOMPARE(colour->currentIndex(), 0);
     QCOMPARE(tone->currentIndex(), 0);
     QCOMPARE(supersample->currentIndex(), 0);
-    form->Redo1->trigger();
+    form->ui.Redo1->trigger();
     QCOMPARE(form->model.walklook.colour, WalkColour::Frames);
     QCOMPARE(colour->currentIndex(), 1);
 
@@ -636,7 +636,7 @@ void TestForm1Walk::walkLookFromThePanelUndoAndFiles()
     const QString name = dir.filePath(QStringLiteral("look.txt"));
     form->model.walklook = look;
     form->model.walklook.gamma = 2.2;
-    form->walkLook->ShowLook(form->model.walklook);
+    form->ui.walkLook->ShowLook(form->model.walklook);
     QVERIFY(form->SaveSetup(name).isEmpty());
     form->model.walklook = WalkLook{};
     QVERIFY(form->LoadSetup(name).isEmpty());
@@ -649,10 +649,10 @@ void TestForm1Walk::walkLookFromThePanelUndoAndFiles()
     file.close();
 
     form->model.walklook = WalkLook{};
-    form->walkLook->ShowLook(WalkLook{});
+    form->ui.walkLook->ShowLook(WalkLook{});
     QVERIFY(form->SaveSetup(name).isEmpty());
     form->model.walklook = look;
-    form->walkLook->ShowLook(look);
+    form->ui.walkLook->ShowLook(look);
     QVERIFY(form->LoadSetup(name).isEmpty());
     QVERIFY(form->model.walklook.Classic());
     QCOMPARE(colour->currentIndex(), 0);

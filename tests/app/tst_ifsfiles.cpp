@@ -108,7 +108,7 @@ void TestIfsFiles::init()
     });
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QTRY_VERIFY(form->GLPanel1->HasContext());
+    QTRY_VERIFY(form->ui.GLPanel1->HasContext());
 }
 
 void TestIfsFiles::cleanup()
@@ -124,10 +124,10 @@ void TestIfsFiles::importOfAChosenEntryFitsItAndKeepsTheSettings()
     const QString path = Path("two.ifs");
     WriteText(path, kTwoEntries);
     form->document.SetFileName(Path("earlier.txt"));
-    form->rbeqweight->setChecked(true);
+    form->ui.rbeqweight->setChecked(true);
     chooserAnswer = 1;
-    form->cbanimate->setChecked(true);
-    form->Timer1->stop(); // as the opened menu leaves it
+    form->ui.cbanimate->setChecked(true);
+    form->ui.Timer1->stop(); // as the opened menu leaves it
     const QStringList before = State();
     dialogs->openAnswers << path;
     form->ifsMenu->importifsitem->trigger();
@@ -162,9 +162,9 @@ void TestIfsFiles::importOfAChosenEntryFitsItAndKeepsTheSettings()
                 QVERIFY2(std::fabs(m.frames[k].map[r][c] - expected[r][c]) < 1e-12, qPrintable(Number(m.frames[k].map[r][c])));
     }
     QVERIFY(m.frames[1].col != m.frames[2].col);
-    QVERIFY(form->rbeqweight->isChecked()); // settings are the user's
+    QVERIFY(form->ui.rbeqweight->isChecked()); // settings are the user's
     QVERIFY(form->document.FileName().isEmpty());      // a new, unnamed set-up
-    QVERIFY(form->Timer1->isActive()); // as after "Open...": "Animate" is ticked
+    QVERIFY(form->ui.Timer1->isActive()); // as after "Open...": "Animate" is ticked
 }
 
 void TestIfsFiles::importRefusalsChangeNothing_data()
@@ -265,13 +265,13 @@ void TestIfsFiles::examplesOpenSetupsAndIfsEntries()
     }
 
     form->document.SetFileName(Path("mine.txt"));
-    form->cbanimate->setChecked(true);
-    form->Timer1->stop(); // as the opened menu leaves it
+    form->ui.cbanimate->setChecked(true);
+    form->ui.Timer1->stop(); // as the opened menu leaves it
     FindAction(classic->menu(), QStringLiteral("maple"))->trigger();
     QCOMPARE(dialogs->errors, QStringList());
     QCOMPARE(form->model.nframes, 5);
     QVERIFY(form->document.FileName().isEmpty());
-    QVERIFY(form->Timer1->isActive());
+    QVERIFY(form->ui.Timer1->isActive());
 
     form->document.SetFileName(Path("mine.txt"));
     koch->trigger();

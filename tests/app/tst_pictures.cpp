@@ -73,7 +73,7 @@ private:
     // The picture buffer, upright.
     QImage Picture() const
     {
-        form->GLPanel1->MakeCurrent();
+        form->ui.GLPanel1->MakeCurrent();
         return PictureFromReadBack(GrabPicture(kSize), kSize);
     }
     QString Save(const QImage& image, const QString& name)
@@ -84,8 +84,8 @@ private:
     }
     void CountRedraws()
     {
-        auto dispatch = form->GLPanel1->OnRedraw;
-        form->GLPanel1->OnRedraw = [this, dispatch] {
+        auto dispatch = form->ui.GLPanel1->OnRedraw;
+        form->ui.GLPanel1->OnRedraw = [this, dispatch] {
             ++redraws;
             dispatch();
         };
@@ -106,7 +106,7 @@ void TestPictures::init()
     redraws = 0;
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QTRY_VERIFY(form->GLPanel1->HasContext());
+    QTRY_VERIFY(form->ui.GLPanel1->HasContext());
 }
 
 void TestPictures::cleanup()
@@ -121,7 +121,7 @@ void TestPictures::loadImageShowsItUpright()
 {
     const QString path = Save(Quadrants(kSize, kSize), "photo.png");
     dialogs->openAnswers << path;
-    form->Button2->click();
+    form->ui.Button2->click();
     QCOMPARE(dialogs->asked, QStringList{"open: Load image"});
     QVERIFY(dialogs->errors.isEmpty());
     QCOMPARE(form->sourcePictures->imagesrc().filename, path);
@@ -135,18 +135,18 @@ void TestPictures::loadImageShowsItUpright()
     QCOMPARE(At(picture, 10, 500), kBlue);
     QCOMPARE(At(picture, 500, 500), kWhite);
     // And the panel presents it as it is.
-    const QImage shown = form->GLPanel1->grabFramebuffer();
+    const QImage shown = form->ui.GLPanel1->grabFramebuffer();
     QCOMPARE(At(shown, 10, 10), kRed);
     QCOMPARE(At(shown, shown.width() - 10, shown.height() - 10), kWhite);
 }
 
 void TestPictures::loadImageCancelledShowsTheSourcePictureAgain()
 {
-    form->Button1->click(); // the disc
-    form->Button5->click(); // black
+    form->ui.Button1->click(); // the disc
+    form->ui.Button5->click(); // black
     QCOMPARE(At(Picture(), 256, 256), kBlack);
 
-    form->Button2->click(); // no answer: cancelled
+    form->ui.Button2->click(); // no answer: cancelled
     dialogs->unanswered.clear();
     QCOMPARE(form->sourcePictures->imagesrc().filename, QString(" "));
     QCOMPARE(At(Picture(), 256, 256), kWhite);
@@ -162,10 +162,10 @@ void TestPictures::unreadablePictureChangesNothing()
         f.write("BM this is no bitmap");
     }
     dialogs->openAnswers << good << bad;
-    form->Button2->click();
-    form->Button5->click(); // black, so a copy of the source would show
-    form->cbanimate->setChecked(true);
-    form->Button2->click();
+    form->ui.Button2->click();
+    form->ui.Button5->click(); // black, so a copy of the source would show
+    form->ui.cbanimate->setChecked(true);
+    form->ui.Button2->click();
 
     QCOMPARE(dialogs->errors.size(), 1);
     QVERIFY2(dialogs->errors[0].contains(bad), qPrintable(dialogs->errors[0]));
@@ -173,16 +173,16 @@ void TestPictures::unreadablePictureChangesNothing()
     QCOMPARE(form->sourcePictures->imagesrc().width, 64);
     QVERIFY(form->sourcePictures->imagesrc().defined);
     QCOMPARE(At(Picture(), 256, 256), kBlack);
-    QVERIFY(form->Timer1->isActive());
+    QVERIFY(form->ui.Timer1->isActive());
     // The source picture is still the good one.
-    form->cbanimate->setChecked(false);
-    form->Button3->click();
+    form->ui.cbanimate->setChecked(false);
+    form->ui.Button3->click();
     QCOMPARE(At(Picture(), 10, 10), kRed);
 }
 
 void TestPictures::defaultImageAndClear()
 {
-    form->Button1->click();
+    form->ui.Button1->click();
     QCOMPARE(form->sourcePictures->imagesrc().filename, QString(" "));
     QCOMPARE(form->sourcePictures->imagesrc().width, 64);
     QCOMPARE(form->sourcePictures->imagesrc().height, 64);
@@ -193,7 +193,7 @@ void TestPictures::defaultImageAndClear()
     QCOMPARE(At(picture, 260, 505), kWhite);  // the disc reaches the bottom
     QCOMPARE(At(picture, 260, 260), kWhite);
 
-    form->Button5->click();
+    form->ui.Button5->click();
     picture = Picture();
     QCOMPARE(At(picture, 260, 260), kBlack);
     QCOMPARE(At(picture, 260, 505), kBlack);
@@ -201,25 +201,25 @@ void TestPictures::defaultImageAndClear()
 
 void TestPictures::reloadWithoutSourcePictureLeavesThePicture()
 {
-    form->GLPanel1->MakeCurrent();
+    form->ui.GLPanel1->MakeCurrent();
     glClearColor(0, 0, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    form->Button3->click();
+    form->ui.Button3->click();
     QVERIFY(!form->sourcePictures->imagesrc().defined);
     QCOMPARE(At(Picture(), 100, 100), kBlue);
 }
 
 void TestPictures::collageMakesTheDiscOnlyWhenNoPictureExists()
 {
-    form->GLPanel1->MakeCurrent();
+    form->ui.GLPanel1->MakeCurrent();
     form->sourcePictures->EnsureSourcePicture();
     QCOMPARE(form->sourcePictures->imagesrc().filename, QString(" "));
     QVERIFY(SourceListExists());
 
     const QString path = Save(Quadrants(32, 16), "small.png");
     dialogs->openAnswers << path;
-    form->Button2->click();
-    form->GLPanel1->MakeCurrent();
+    form->ui.Button2->click();
+    form->ui.GLPanel1->MakeCurrent();
     form->sourcePictures->EnsureSourcePicture();
     QCOMPARE(form->sourcePictures->imagesrc().filename, path);
     QCOMPARE(form->sourcePictures->imagesrc().width, 32);
@@ -240,24 +240,24 @@ void TestPictures::timerIsOffWhileDialogsAreOpen()
 {
     QFETCH(QString, button);
     QFETCH(bool, animate);
-    form->cbanimate->setChecked(animate);
+    form->ui.cbanimate->setChecked(animate);
     bool timerWhileOpen = true;
-    dialogs->whileOpen = [&] { timerWhileOpen = form->Timer1->isActive(); };
+    dialogs->whileOpen = [&] { timerWhileOpen = form->ui.Timer1->isActive(); };
     form->findChild<QPushButton*>(button)->click(); // cancelled
     dialogs->unanswered.clear();
     QCOMPARE(dialogs->asked.size(), 1);
     QVERIFY(!timerWhileOpen);
-    QCOMPARE(form->Timer1->isActive(), animate);
+    QCOMPARE(form->ui.Timer1->isActive(), animate);
 }
 
 void TestPictures::saveImageWritesThePictureShownWhenClicked()
 {
-    form->Button1->click();
+    form->ui.Button1->click();
     const QImage shown = Picture();
     // The panel changes while the dialog is open; the file must not.
-    dialogs->whileOpen = [this] { form->Button5->click(); };
+    dialogs->whileOpen = [this] { form->ui.Button5->click(); };
     dialogs->saveAnswers << dir->filePath("pic");
-    form->butsave->click();
+    form->ui.butsave->click();
     QVERIFY(dialogs->errors.isEmpty());
     QCOMPARE(Files(), QStringList{"pic.bmp"});
     QFile file(dir->filePath("pic.bmp"));
@@ -270,11 +270,11 @@ void TestPictures::saveImageWritesThePictureShownWhenClicked()
 void TestPictures::saveAnimationWritesOneRedrawApart()
 {
     CountRedraws();
-    form->Button1->click();
+    form->ui.Button1->click();
     const QImage first = Picture();
-    form->ud_nframe->setValue(3);
+    form->ui.ud_nframe->setValue(3);
     dialogs->saveAnswers << dir->filePath("anim.bmp");
-    form->Button9->click();
+    form->ui.Button9->click();
     QVERIFY(dialogs->errors.isEmpty());
     QCOMPARE(Files(), (QStringList{"anim001.bmp", "anim002.bmp", "anim003.bmp"}));
     QCOMPARE(redraws, 3); // one after each picture, the last one included
@@ -292,14 +292,14 @@ void TestPictures::saveAnimationWithNoPositiveCountWritesNothing()
 {
     QFETCH(int, count);
     CountRedraws();
-    form->cbanimate->setChecked(true);
-    form->ud_nframe->setValue(count);
+    form->ui.cbanimate->setChecked(true);
+    form->ui.ud_nframe->setValue(count);
     dialogs->saveAnswers << dir->filePath("anim.bmp");
-    form->Button9->click();
+    form->ui.Button9->click();
     QCOMPARE(dialogs->asked, QStringList{"save: Save animation"});
     QVERIFY(Files().isEmpty());
     QCOMPARE(redraws, 0);
-    QVERIFY(form->Timer1->isActive());
+    QVERIFY(form->ui.Timer1->isActive());
 }
 
 void TestPictures::saveAnimationStopsAtAFileThatCannotBeWritten()
@@ -307,10 +307,10 @@ void TestPictures::saveAnimationStopsAtAFileThatCannotBeWritten()
     // A folder where the second picture would go: it cannot be replaced, and
     // a series is all or nothing, so it is refused before the first picture.
     QVERIFY(QDir(dir->path()).mkdir("spiral002.bmp"));
-    form->ud_nframe->setValue(4);
+    form->ui.ud_nframe->setValue(4);
     dialogs->saveAnswers << dir->filePath("spiral");
     CountRedraws();
-    form->Button9->click();
+    form->ui.Button9->click();
     QCOMPARE(dialogs->errors.size(), 1);
     QVERIFY2(dialogs->errors[0].contains("spiral002.bmp"), qPrintable(dialogs->errors[0]));
     QCOMPARE(Files(), QStringList{});
@@ -335,10 +335,10 @@ void TestPictures::savesOnAFullDiskKeepThePicturesThatWereThere()
     QVERIFY(disk.Fill());
 
     dialogs->saveAnswers << QString::fromStdString(disk.File("pic.png"));
-    form->butsave->click();
-    form->ud_nframe->setValue(3);
+    form->ui.butsave->click();
+    form->ui.ud_nframe->setValue(3);
     dialogs->saveAnswers << QString::fromStdString(disk.File("anim.bmp"));
-    form->Button9->click();
+    form->ui.Button9->click();
     QCOMPARE(dialogs->errors,
              (QStringList{"Cannot write file \"" + QString::fromStdString(disk.File("pic.png")) +
                               "\": No space left on device.",
@@ -393,11 +393,11 @@ void TestPictures::saveAsksBeforeReplacingAFileTheDialogDidNotName()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(old);
     }
-    form->ud_nframe->setValue(3);
+    form->ui.ud_nframe->setValue(3);
     dialogs->saveAnswers << dir->filePath(chosen);
     if (!question.isEmpty())
         dialogs->confirmAnswers << yes;
-    (command == "image" ? form->butsave : form->Button9)->click();
+    (command == "image" ? form->ui.butsave : form->ui.Button9)->click();
 
     QVERIFY(dialogs->errors.isEmpty());
     if (question.isEmpty()) {

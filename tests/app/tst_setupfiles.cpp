@@ -138,8 +138,8 @@ private:
     QStringList State() const;
     void CountRedraws()
     {
-        auto dispatch = form->GLPanel1->OnRedraw;
-        form->GLPanel1->OnRedraw = [this, dispatch] {
+        auto dispatch = form->ui.GLPanel1->OnRedraw;
+        form->ui.GLPanel1->OnRedraw = [this, dispatch] {
             ++redraws;
             dispatch();
         };
@@ -147,7 +147,7 @@ private:
     // The picture's pixel at (col, row), row 0 at the bottom.
     QRgb PixelAt(int col, int row) const
     {
-        form->GLPanel1->MakeCurrent();
+        form->ui.GLPanel1->MakeCurrent();
         const auto rgb = GrabPicture(TGLPanel::kPictureSize);
         const std::size_t k = 3 * (std::size_t(row) * TGLPanel::kPictureSize + std::size_t(col));
         return qRgb(rgb[k], rgb[k + 1], rgb[k + 2]);
@@ -168,7 +168,7 @@ void TestSetupFiles::init()
     redraws = 0;
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QTRY_VERIFY(form->GLPanel1->HasContext());
+    QTRY_VERIFY(form->ui.GLPanel1->HasContext());
 }
 
 void TestSetupFiles::cleanup()
@@ -190,10 +190,10 @@ QStringList TestSetupFiles::State() const
                 s << Number(v);
     s << Number(m.fixpoint.x) << Number(m.fixpoint.y) << QString::number(m.selframe)
       << QString::number(m.showframes) << QString::number(m.rotanim);
-    s << form->eddim->text() << QString::number(form->tbdim->value()) << QString::number(form->udmesh->value())
-      << QString::number(form->cbwarpmesh->isChecked()) << QString::number(form->rbeqdens->isChecked())
-      << form->seedcolrect->color().name() << form->seedcolrect2->color().name()
-      << QString::number(form->Timer1->isActive()) << form->document.FileName();
+    s << form->ui.eddim->text() << QString::number(form->ui.tbdim->value()) << QString::number(form->ui.udmesh->value())
+      << QString::number(form->ui.cbwarpmesh->isChecked()) << QString::number(form->ui.rbeqdens->isChecked())
+      << form->ui.seedcolrect->color().name() << form->ui.seedcolrect2->color().name()
+      << QString::number(form->ui.Timer1->isActive()) << form->document.FileName();
     return s;
 }
 
@@ -205,7 +205,7 @@ void TestSetupFiles::openTakesOverFramesAndEverySetting()
     const QString path = WriteSetupFile("other.txt", setup);
     form->model.selframe = 3; // a frame of the default set, not of the file's
     dialogs->openAnswers << path;
-    form->openfileitem->trigger();
+    form->ui.openfileitem->trigger();
 
     QCOMPARE(dialogs->asked, QStringList{"open: Open set-up file"});
     QCOMPARE(dialogs->errors, QStringList{});
@@ -223,26 +223,26 @@ void TestSetupFiles::openTakesOverFramesAndEverySetting()
     QCOMPARE(m.selframe, -1);
 
     QCOMPARE(m.brightness, 2.5);
-    QCOMPARE(form->eddim->text(), QString("2.5"));
-    QCOMPARE(form->tbdim->value(), 2500);
+    QCOMPARE(form->ui.eddim->text(), QString("2.5"));
+    QCOMPARE(form->ui.tbdim->value(), 2500);
     QCOMPARE(m.juliac, setup.juliac);
     QCOMPARE(m.meshsize, 30);
-    QCOMPARE(form->udmesh->value(), 30);
+    QCOMPARE(form->ui.udmesh->value(), 30);
     QVERIFY(!m.warpmesh);
-    QVERIFY(!form->cbwarpmesh->isChecked());
-    QCOMPARE(form->cbfractstyle->currentIndex(), 1);
-    QVERIFY(!form->cbshframes->isChecked());
+    QVERIFY(!form->ui.cbwarpmesh->isChecked());
+    QCOMPARE(form->ui.cbfractstyle->currentIndex(), 1);
+    QVERIFY(!form->ui.cbshframes->isChecked());
     QVERIFY(!m.showframes);
-    QVERIFY(form->cbRotate->isChecked());
+    QVERIFY(form->ui.cbRotate->isChecked());
     QVERIFY(m.rotanim);
     // "Rotate animation" ticks "Animate" through its handler, whatever the file said.
-    QVERIFY(form->cbanimate->isChecked());
-    QVERIFY(form->Timer1->isActive());
-    QVERIFY(form->rbeqweight->isChecked());
-    QVERIFY(form->cbkeepseed->isChecked());
+    QVERIFY(form->ui.cbanimate->isChecked());
+    QVERIFY(form->ui.Timer1->isActive());
+    QVERIFY(form->ui.rbeqweight->isChecked());
+    QVERIFY(form->ui.cbkeepseed->isChecked());
     QCOMPARE(m.seedcol, setup.seed->seedcol);
-    QCOMPARE(form->seedcolrect->color(), QColor(255, 128, 0)); // 127.5 rounds to even
-    QCOMPARE(form->seedcolrect2->color(), QColor(0, 0, 255));
+    QCOMPARE(form->ui.seedcolrect->color(), QColor(255, 128, 0)); // 127.5 rounds to even
+    QCOMPARE(form->ui.seedcolrect2->color(), QColor(0, 0, 255));
     QVERIFY(m.changed);
 }
 
@@ -256,14 +256,14 @@ void TestSetupFiles::openRunsTheStyleChangeOnlyWhenTheStyleDiffers()
     other.fractstyle = 2;
     const QString samePath = WriteSetupFile("same.txt", same);
     dialogs->openAnswers << samePath << samePath << WriteSetupFile("other.txt", other);
-    form->openfileitem->trigger(); // brings the controls into line with the model
+    form->ui.openfileitem->trigger(); // brings the controls into line with the model
     CountRedraws();
-    form->openfileitem->trigger();
+    form->ui.openfileitem->trigger();
     const int sameRedraws = redraws;
-    QCOMPARE(form->cbfractstyle->currentIndex(), 0);
+    QCOMPARE(form->ui.cbfractstyle->currentIndex(), 0);
     redraws = 0;
-    form->openfileitem->trigger();
-    QCOMPARE(form->cbfractstyle->currentIndex(), 2);
+    form->ui.openfileitem->trigger();
+    QCOMPARE(form->ui.cbfractstyle->currentIndex(), 2);
     QCOMPARE(redraws, sameRedraws + 1);
     QCOMPARE(dialogs->errors, QStringList{});
 }
@@ -272,18 +272,18 @@ void TestSetupFiles::openOfAShortFileKeepsWhatItLacks()
 {
     // A file that ends after the "rotate" value leaves the weight mode, the
     // condensation option and its colours as they are.
-    form->rbeqweight->setChecked(true);
-    form->cbkeepseed->setChecked(true);
+    form->ui.rbeqweight->setChecked(true);
+    form->ui.cbkeepseed->setChecked(true);
     form->model.seedcol = {RGB{0, 1, 0}, RGB{1, 1, 1}};
     Setup shortSetup = OtherSetup();
     shortSetup.equiprob.reset();
     shortSetup.seed.reset();
     dialogs->openAnswers << WriteSetupFile("short.txt", shortSetup);
-    form->openfileitem->trigger();
+    form->ui.openfileitem->trigger();
     QCOMPARE(dialogs->errors, QStringList{});
     QCOMPARE(form->model.nframes, 3);
-    QVERIFY(form->rbeqweight->isChecked());
-    QVERIFY(form->cbkeepseed->isChecked());
+    QVERIFY(form->ui.rbeqweight->isChecked());
+    QVERIFY(form->ui.cbkeepseed->isChecked());
     QCOMPARE(form->model.seedcol[0], (RGB{0, 1, 0}));
 }
 
@@ -292,7 +292,7 @@ void TestSetupFiles::openWhileRotatingGivesTheFramesOfTheFile()
     // The settings that come before "rotate" redraw through their handlers,
     // and each redraw turns the frames while the rotation runs; the loaded
     // set must still be the file's.
-    form->cbRotate->setChecked(true);
+    form->ui.cbRotate->setChecked(true);
     form->model.rotanim = true;
     Setup setup = MakeSetup(form->model, form->setupView->Shown());
     setup.frames = OtherSetup().frames;
@@ -300,7 +300,7 @@ void TestSetupFiles::openWhileRotatingGivesTheFramesOfTheFile()
     setup.warpmesh = false;
     setup.rotate = false;
     dialogs->openAnswers << WriteSetupFile("still.txt", setup);
-    form->openfileitem->trigger();
+    form->ui.openfileitem->trigger();
     QCOMPARE(dialogs->errors, QStringList{});
     QVERIFY(!form->model.rotanim);
     for (int i = 0; i < 3; ++i)
@@ -311,12 +311,12 @@ void TestSetupFiles::openKeepsASelectionThatStillNamesAFrame()
 {
     // The Edit page then shows the frame of the new set that has the index.
     form->SelectFrame(2);
-    QCOMPARE(form->frcol->color(), QColor(255, 255, 255));
+    QCOMPARE(form->ui.frcol->color(), QColor(255, 255, 255));
     dialogs->openAnswers << WriteSetupFile("other.txt", OtherSetup());
-    form->openfileitem->trigger();
+    form->ui.openfileitem->trigger();
     QCOMPARE(form->model.selframe, 2);
-    QCOMPARE(form->frcol->color(), QColor(128, 0, 255));
-    QCOMPARE(form->udvrot->value(), 7);
+    QCOMPARE(form->ui.frcol->color(), QColor(128, 0, 255));
+    QCOMPARE(form->ui.udvrot->value(), 7);
     QCOMPARE(form->model.frames[2].vrot, 7.0);
 }
 
@@ -356,11 +356,11 @@ void TestSetupFiles::openRefusesABadFileAndChangesNothing()
         QVERIFY(QDir(dir->path()).mkdir("bad.txt"));
     else
         WriteAll(path, bytes);
-    form->cbanimate->setChecked(true);
+    form->ui.cbanimate->setChecked(true);
     form->model.selframe = 2;
     const QStringList before = State();
     dialogs->openAnswers << path;
-    form->openfileitem->trigger();
+    form->ui.openfileitem->trigger();
 
     QCOMPARE(dialogs->errors.size(), 1);
     const QString& error = dialogs->errors[0];
@@ -383,12 +383,12 @@ void TestSetupFiles::openCancelledLeavesTheTimerToAnimate_data()
 void TestSetupFiles::openCancelledLeavesTheTimerToAnimate()
 {
     QFETCH(bool, animate);
-    form->cbanimate->setChecked(animate);
+    form->ui.cbanimate->setChecked(animate);
     form->File1Click(); // dropping the menu down stops the timer
     const QStringList before = State();
-    form->openfileitem->trigger(); // no answer: cancelled
+    form->ui.openfileitem->trigger(); // no answer: cancelled
     dialogs->unanswered.clear();
-    QCOMPARE(form->Timer1->isActive(), animate);
+    QCOMPARE(form->ui.Timer1->isActive(), animate);
     QStringList after = State();
     after.removeAt(after.size() - 2); // the timer's state
     QStringList expected = before;
@@ -415,7 +415,7 @@ void TestSetupFiles::saveWithoutANameAsksOnceAndAddsTxt()
     QFETCH(QString, saved);
     QVERIFY(QDir(dir->path()).mkpath("sets.txt"));
     dialogs->saveAnswers << Path(entered);
-    form->Saveitem->trigger();
+    form->ui.Saveitem->trigger();
     QCOMPARE(dialogs->errors, QStringList{});
     QCOMPARE(form->document.FileName(), Path(saved));
     QCOMPARE(ReadAll(Path(saved)), Saved());
@@ -424,27 +424,27 @@ void TestSetupFiles::saveWithoutANameAsksOnceAndAddsTxt()
 
     // The next "Save" writes the same file without asking.
     form->model.brightness = 3;
-    form->Saveitem->trigger();
+    form->ui.Saveitem->trigger();
     QCOMPARE(dialogs->asked, QStringList{"save: Save set-up file"});
     QCOMPARE(ReadAll(Path(saved)), Saved());
 }
 
 void TestSetupFiles::saveAsWritesTheNameAsGiven()
 {
-    form->cbanimate->setChecked(true);
+    form->ui.cbanimate->setChecked(true);
     dialogs->saveAnswers << Path("spiral");
-    form->Saveasitem->trigger();
+    form->ui.Saveasitem->trigger();
     QCOMPARE(dialogs->errors, QStringList{});
     QCOMPARE(form->document.FileName(), Path("spiral"));
     QCOMPARE(ReadAll(Path("spiral")), Saved());
     QVERIFY(!QFile::exists(Path("spiral.txt")));
-    QVERIFY(form->Timer1->isActive()); // put back as it was
+    QVERIFY(form->ui.Timer1->isActive()); // put back as it was
 
     // "Save" then keeps to that name; a cancelled "Save as..." changes nothing.
     form->model.brightness = 0.5;
-    form->Saveitem->trigger();
+    form->ui.Saveitem->trigger();
     QCOMPARE(ReadAll(Path("spiral")), Saved());
-    form->Saveasitem->trigger();
+    form->ui.Saveasitem->trigger();
     dialogs->unanswered.clear();
     QCOMPARE(form->document.FileName(), Path("spiral"));
     QCOMPARE(dialogs->asked, (QStringList{"save: Save set-up file as", "save: Save set-up file as"}));
@@ -453,11 +453,11 @@ void TestSetupFiles::saveAsWritesTheNameAsGiven()
 void TestSetupFiles::saveThenOpenRestoresTheSetUp()
 {
     dialogs->openAnswers << WriteSetupFile("other.txt", OtherSetup());
-    form->openfileitem->trigger();
+    form->ui.openfileitem->trigger();
     form->model.selframe = 1;
     const QByteArray saved = Saved();
     dialogs->saveAnswers << Path("round.txt");
-    form->Saveasitem->trigger();
+    form->ui.Saveasitem->trigger();
     QCOMPARE(ReadAll(Path("round.txt")), saved);
     const QStringList before = State();
 
@@ -467,19 +467,19 @@ void TestSetupFiles::saveThenOpenRestoresTheSetUp()
     form->model.brightness = 1;
     form->model.juliac = {0, 0};
     form->model.meshsize = 1;
-    form->cbwarpmesh->setChecked(true);
-    form->cbfractstyle->setCurrentIndex(0);
-    form->cbshframes->setChecked(true);
-    form->cbRotate->setChecked(false);
-    form->rbeqdens->setChecked(true);
-    form->cbkeepseed->setChecked(false);
+    form->ui.cbwarpmesh->setChecked(true);
+    form->ui.cbfractstyle->setCurrentIndex(0);
+    form->ui.cbshframes->setChecked(true);
+    form->ui.cbRotate->setChecked(false);
+    form->ui.rbeqdens->setChecked(true);
+    form->ui.cbkeepseed->setChecked(false);
     form->model.seedcol[1] = {0.5, 0.5, 0.5};
     for (int i = 0; i < 5; ++i)
-        form->Button4->click();
+        form->ui.Button4->click();
     QVERIFY(Saved() != saved);
 
     dialogs->openAnswers << Path("round.txt");
-    form->openfileitem->trigger();
+    form->ui.openfileitem->trigger();
     QCOMPARE(dialogs->errors, QStringList{});
     QCOMPARE(State(), before);
     QCOMPARE(Saved(), saved);
@@ -500,21 +500,21 @@ void TestSetupFiles::defaultSetSavesAsTheFormatDocumentShowsIt()
     // The program's own start: the splash's "OK" ticks "Animate".
     form->ShowSplash();
     QTest::mouseClick(form->splash->BitBtn1, Qt::LeftButton);
-    QVERIFY(form->cbanimate->isChecked());
+    QVERIFY(form->ui.cbanimate->isChecked());
     dialogs->saveAnswers << Path("default");
-    form->Saveitem->trigger();
+    form->ui.Saveitem->trigger();
     QCOMPARE(ReadAll(Path("default.txt")), example);
 
     // And it reads back to the same set, restarting the picture from white.
     for (int i = 0; i < 5; ++i)
-        form->Button4->click();
+        form->ui.Button4->click();
     QVERIFY(PixelAt(5, 506) != qRgb(255, 255, 255));
     dialogs->openAnswers << Path("default.txt");
-    form->openfileitem->trigger();
+    form->ui.openfileitem->trigger();
     QCOMPARE(dialogs->errors, QStringList{});
     QCOMPARE(Saved(), example);
     QCOMPARE(PixelAt(5, 506), qRgb(255, 255, 255));
-    QVERIFY(form->Timer1->isActive());
+    QVERIFY(form->ui.Timer1->isActive());
 }
 
 void TestSetupFiles::failedSaveKeepsTheFileThatWasThere_data()
@@ -537,10 +537,10 @@ void TestSetupFiles::failedSaveKeepsTheFileThatWasThere()
     WriteAll(Path("set.txt"), old);
     if (unsavable)
         form->model.brightness = std::numeric_limits<double>::infinity();
-    form->cbanimate->setChecked(true);
+    form->ui.cbanimate->setChecked(true);
 
     dialogs->saveAnswers << Path(target);
-    form->Saveasitem->trigger();
+    form->ui.Saveasitem->trigger();
     QCOMPARE(dialogs->errors.size(), 1);
     const QString& error = dialogs->errors[0];
     QVERIFY2(error.startsWith("Cannot save \"" + QDir::toNativeSeparators(Path(target)) + "\": "), qPrintable(error));
@@ -554,7 +554,7 @@ void TestSetupFiles::failedSaveKeepsTheFileThatWasThere()
     // Nothing left behind beside the file.
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files), (QStringList{"plain", "set.txt"}));
     // A failed command ends at once: the timer is not put back.
-    QVERIFY(!form->Timer1->isActive());
+    QVERIFY(!form->ui.Timer1->isActive());
     // The next dialog does not start where the failed name pointed.
     QCOMPARE(dialogs->filesUsed, QStringList{});
 }
@@ -564,14 +564,14 @@ void TestSetupFiles::failedSaveKeepsTheFileThatWasThere()
 void TestSetupFiles::saveIntoProcIsRefusedAndNotRemembered()
 {
     dialogs->saveAnswers << QStringLiteral("/proc/ifs-test.txt");
-    form->Saveasitem->trigger();
+    form->ui.Saveasitem->trigger();
     QCOMPARE(dialogs->errors.size(), 1);
     QCOMPARE(form->document.FileName(), QString());
     QCOMPARE(form->windowTitle(), QStringLiteral("IFS"));
     QCOMPARE(dialogs->filesUsed, QStringList{});
 
     dialogs->saveAnswers << Path("good.txt");
-    form->Saveasitem->trigger();
+    form->ui.Saveasitem->trigger();
     QCOMPARE(dialogs->errors.size(), 1);
     QCOMPARE(dialogs->filesUsed, QStringList{Path("good.txt")});
 }
@@ -582,30 +582,30 @@ void TestSetupFiles::saveIntoProcIsRefusedAndNotRemembered()
 void TestSetupFiles::newStartsTheDefaultSetAfterTheQuestion()
 {
     dialogs->saveAnswers << Path("mine.txt");
-    form->Saveasitem->trigger();
+    form->ui.Saveasitem->trigger();
     QCOMPARE(dialogs->errors, QStringList{});
-    form->butzoomin->click();
-    form->cbshframes->setChecked(false);
-    form->cbanimate->setChecked(true); // as "New" leaves it ("Animate" is no undo step)
+    form->ui.butzoomin->click();
+    form->ui.cbshframes->setChecked(false);
+    form->ui.cbanimate->setChecked(true); // as "New" leaves it ("Animate" is no undo step)
     const auto shown = [this] { return WriteSetup(MakeSetup(form->model, form->setupView->Shown())); };
     const std::string edited = shown();
 
     dialogs->saveChangesAnswers << SaveChoice::Cancel;
-    form->Newitem->trigger();
+    form->ui.Newitem->trigger();
     QCOMPARE(dialogs->saveChangesAsked, QStringList{"mine.txt"});
     QCOMPARE(form->document.FileName(), Path("mine.txt"));
     QCOMPARE(shown(), edited);
 
     dialogs->saveChangesAnswers << SaveChoice::Discard;
-    form->Newitem->trigger();
+    form->ui.Newitem->trigger();
     QCOMPARE(form->document.FileName(), QString());
     QCOMPARE(form->windowTitle(), QStringLiteral("IFS"));
     QVERIFY(form->document.IsClean());
     QCOMPARE(form->model.nframes, 4); // the default set: a base frame and three maps
-    QVERIFY(form->cbshframes->isChecked());
-    QVERIFY(form->cbanimate->isChecked());
-    QCOMPARE(form->Undo1->text(), QStringLiteral("&Undo New"));
-    form->Undo1->trigger();
+    QVERIFY(form->ui.cbshframes->isChecked());
+    QVERIFY(form->ui.cbanimate->isChecked());
+    QCOMPARE(form->ui.Undo1->text(), QStringLiteral("&Undo New"));
+    form->ui.Undo1->trigger();
     QCOMPARE(shown(), edited);
 }
 
@@ -622,8 +622,8 @@ void TestSetupFiles::saveOnAFullDiskKeepsTheFileThatWasThere()
     QVERIFY(disk.Fill());
 
     dialogs->saveAnswers << target << target;
-    form->Saveasitem->trigger();
-    form->Saveitem->trigger(); // the failed name was not taken: "Save" asks again
+    form->ui.Saveasitem->trigger();
+    form->ui.Saveitem->trigger(); // the failed name was not taken: "Save" asks again
     QCOMPARE(dialogs->asked.filter(QStringLiteral("save: ")),
              (QStringList{"save: Save set-up file as", "save: Save set-up file"}));
     QCOMPARE(dialogs->errors.size(), 2);
@@ -635,17 +635,17 @@ void TestSetupFiles::saveOnAFullDiskKeepsTheFileThatWasThere()
 
 void TestSetupFiles::timerIsOffWhileTheDialogsAreOpen()
 {
-    form->cbanimate->setChecked(true);
+    form->ui.cbanimate->setChecked(true);
     QList<bool> running;
-    dialogs->whileOpen = [&] { running << form->Timer1->isActive(); };
+    dialogs->whileOpen = [&] { running << form->ui.Timer1->isActive(); };
     dialogs->saveAnswers << Path("a.txt") << Path("b.txt");
     dialogs->openAnswers << Path("a.txt");
-    form->Saveitem->trigger();
-    form->Saveasitem->trigger();
-    form->openfileitem->trigger();
+    form->ui.Saveitem->trigger();
+    form->ui.Saveasitem->trigger();
+    form->ui.openfileitem->trigger();
     QCOMPARE(running, (QList<bool>{false, false, false}));
     QCOMPARE(dialogs->errors, QStringList{});
-    QVERIFY(form->Timer1->isActive());
+    QVERIFY(form->ui.Timer1->isActive());
 }
 
 void TestSetupFiles::saveAfterARefusedOpenLeavesTheRefusedFileAlone()
@@ -653,11 +653,11 @@ void TestSetupFiles::saveAfterARefusedOpenLeavesTheRefusedFileAlone()
     const QByteArray notes = "Hello\r\n";
     WriteAll(Path("notes.txt"), notes);
     dialogs->openAnswers << Path("notes.txt");
-    form->openfileitem->trigger();
+    form->ui.openfileitem->trigger();
     QCOMPARE(dialogs->errors.size(), 1);
     // Nothing was opened, so "Save" asks for a name as at start.
     dialogs->saveAnswers << Path("mine");
-    form->Saveitem->trigger();
+    form->ui.Saveitem->trigger();
     QCOMPARE(dialogs->asked.last(), QString("save: Save set-up file"));
     QCOMPARE(ReadAll(Path("notes.txt")), notes);
     QCOMPARE(ReadAll(Path("mine.txt")), Saved());
@@ -675,15 +675,15 @@ void TestSetupFiles::firstSaveAsksBeforeReplacingTheNameWithTxt()
     QFETCH(bool, yes);
     const QByteArray old = "frames\r\n1\r\n";
     WriteAll(Path("spiral.txt"), old);
-    form->cbanimate->setChecked(true);
+    form->ui.cbanimate->setChecked(true);
     dialogs->saveAnswers << Path("spiral");
     dialogs->confirmAnswers << yes;
-    form->Saveitem->trigger();
+    form->ui.Saveitem->trigger();
     QCOMPARE(dialogs->questions.size(), 1);
     QVERIFY2(dialogs->questions[0].contains("spiral.txt"), qPrintable(dialogs->questions[0]));
     QCOMPARE(ReadAll(Path("spiral.txt")), yes ? Saved() : old);
     QCOMPARE(form->document.FileName(), yes ? Path("spiral.txt") : QString());
-    QVERIFY(form->Timer1->isActive());
+    QVERIFY(form->ui.Timer1->isActive());
 }
 
 QTEST_MAIN(TestSetupFiles)

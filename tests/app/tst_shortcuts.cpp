@@ -54,7 +54,7 @@ void TestShortcuts::init()
     form->show();
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    QTRY_VERIFY(form->GLPanel1->HasContext());
+    QTRY_VERIFY(form->ui.GLPanel1->HasContext());
 }
 
 void TestShortcuts::cleanup()
@@ -118,14 +118,14 @@ void TestShortcuts::keyReachesItsCommand()
     for (QAbstractButton* b : form->findChildren<QAbstractButton*>())
         if (!b->objectName().isEmpty())
             spies[b->objectName()] = std::make_unique<QSignalSpy>(b, &QAbstractButton::clicked);
-    const QString textBefore = form->eddim->text();
+    const QString textBefore = form->ui.eddim->text();
 
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
     for (const auto& [name, spy] : spies)
         QCOMPARE(qMakePair(name, int(spy->count())), qMakePair(name, name == clicked ? 1 : 0));
     if (focus == "eddim" && key != Qt::Key_Return && key != Qt::Key_Delete)
-        QVERIFY(form->eddim->text() != textBefore); // the key was typed
+        QVERIFY(form->ui.eddim->text() != textBefore); // the key was typed
 }
 
 void TestShortcuts::fileKeysAskTheirQuestion_data()
@@ -142,7 +142,7 @@ void TestShortcuts::fileKeysAskTheirQuestion()
 {
     QFETCH(QKeySequence, keys);
     QFETCH(QString, asked);
-    form->GLPanel1->setFocus();
+    form->ui.GLPanel1->setFocus();
     QTest::keySequence(form.get(), keys);
     QCOMPARE(dialogs->asked, QStringList{asked});
 }
@@ -173,10 +173,10 @@ void TestShortcuts::menuEntriesClickTheirControls()
     }
     // The display styles set the style list, as a set-up file does.
     form->findChild<QAction*>("Styleitem2")->trigger();
-    QCOMPARE(form->cbfractstyle->currentIndex(), 2);
+    QCOMPARE(form->ui.cbfractstyle->currentIndex(), 2);
     QVERIFY(form->findChild<QAction*>("Styleitem2")->isChecked());
     QVERIFY(!form->findChild<QAction*>("Styleitem0")->isChecked());
-    form->cbfractstyle->setCurrentIndex(0);
+    form->ui.cbfractstyle->setCurrentIndex(0);
     QVERIFY(form->findChild<QAction*>("Styleitem0")->isChecked());
 }
 
@@ -186,21 +186,21 @@ void TestShortcuts::checkableEntriesFollowTheirControls()
     auto* walk = form->findChild<QAction*>("Randomwalkitem");
     auto* image = form->findChild<QAction*>("Imagebaseditem");
     QVERIFY(frames->isChecked());
-    form->cbshframes->setChecked(false);
+    form->ui.cbshframes->setChecked(false);
     QVERIFY(!frames->isChecked());
     frames->trigger();
-    QVERIFY(form->cbshframes->isChecked());
+    QVERIFY(form->ui.cbshframes->isChecked());
     QVERIFY(frames->isChecked());
     QVERIFY(image->isChecked());
-    form->rbmetrw->setChecked(true);
+    form->ui.rbmetrw->setChecked(true);
     QVERIFY(walk->isChecked());
     QVERIFY(!image->isChecked());
 }
 
 void TestShortcuts::tabReachesEveryFocusableControl()
 {
-    form->GLPanel1->setFocus();
-    QTRY_VERIFY(form->GLPanel1->hasFocus());
+    form->ui.GLPanel1->setFocus();
+    QTRY_VERIFY(form->ui.GLPanel1->hasFocus());
     std::set<QWidget*> reached;
     for (int i = 0; i < 200; ++i) {
         reached.insert(QApplication::focusWidget());

@@ -63,7 +63,7 @@ private:
     }
     const KeyedAnimation& Timeline() const { return form->document.Timeline(); }
     QUndoStack* Stack() const { return form->history->stack(); }
-    TimelinePanel* Panel() const { return form->timelinePanel; }
+    TimelinePanel* Panel() const { return form->ui.timelinePanel; }
     // Drags frame 2's x side by (dx, dy) in model units, as the user does.
     void DragFrame2(double dx, double dy);
     void AddKeyAt(double seconds)
@@ -84,8 +84,8 @@ void TestTimeline::init()
     dir = std::make_unique<QTemporaryDir>();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QTRY_VERIFY(form->GLPanel1->HasContext());
-    form->TimelineDock->show();
+    QTRY_VERIFY(form->ui.GLPanel1->HasContext());
+    form->ui.TimelineDock->show();
 }
 
 void TestTimeline::cleanup()
@@ -99,7 +99,7 @@ void TestTimeline::cleanup()
 
 void TestTimeline::DragFrame2(double dx, double dy)
 {
-    TGLPanel* panel = form->GLPanel1;
+    TGLPanel* panel = form->ui.GLPanel1;
     const auto send = [panel](QEvent::Type type, Vec2 at, Qt::MouseButton button, Qt::MouseButtons held) {
         const QPointF pos(at.x * panel->width(), (1.0 - at.y) * panel->height());
         QMouseEvent event(type, pos, panel->mapToGlobal(pos), button, held, {});
@@ -116,12 +116,12 @@ void TestTimeline::twoKeysAMomentBetweenThemAndUndo()
 {
     AddKeyAt(0.0);
     QCOMPARE(Timeline().keys.size(), std::size_t(1));
-    QCOMPARE(form->Undo1->text(), QStringLiteral("&Undo Add key at 0 s"));
+    QCOMPARE(form->ui.Undo1->text(), QStringLiteral("&Undo Add key at 0 s"));
     const Setup first = Timeline().keys[0].setup;
 
     // An edit while the timeline has keys is noted in the dock.
     DragFrame2(0.1, 0.05);
-    form->butbright->click();
+    form->ui.butbright->click();
     QVERIFY(form->findChild<QLabel*>(QStringLiteral("timelineEdited"))->isVisible());
     // Choosing the time to key the edit at keeps the edit in the picture.
     const EditState edited = State();
@@ -138,7 +138,7 @@ void TestTimeline::twoKeysAMomentBetweenThemAndUndo()
     Panel()->slider()->setValue(500);
     Panel()->slider()->setValue(1000);
     QCOMPARE(Stack()->count(), steps + 1);
-    QCOMPARE(form->Undo1->text(), QStringLiteral("&Undo Show 1 s"));
+    QCOMPARE(form->ui.Undo1->text(), QStringLiteral("&Undo Show 1 s"));
     const Setup middle = SetupAt(Timeline(), 1.0);
     QVERIFY(Shows(middle));
     QVERIFY(!Shows(first));
@@ -152,19 +152,19 @@ void TestTimeline::twoKeysAMomentBetweenThemAndUndo()
     QCOMPARE(Panel()->setKeyButton()->text(), QStringLiteral("Update key"));
 
     // Undo: the moments shown go as one, then the second key.
-    form->Undo1->trigger();
+    form->ui.Undo1->trigger();
     QVERIFY(Holds(atSecondKey));
     QCOMPARE(Timeline().keys.size(), std::size_t(2));
-    form->Undo1->trigger();
+    form->ui.Undo1->trigger();
     QCOMPARE(Timeline().keys.size(), std::size_t(1));
     QCOMPARE(Panel()->keyList()->count(), 1);
-    form->Redo1->trigger();
+    form->ui.Redo1->trigger();
     QCOMPARE(Timeline().keys.size(), std::size_t(2));
     QCOMPARE(Timeline().keys[1].time, 2.0);
 
     // "Show timeline" drops an edit for the moment of the time.
     Panel()->timeField()->setValue(0.5);
-    form->butbright->click();
+    form->ui.butbright->click();
     Panel()->timeField()->setValue(1.0);
     QVERIFY(!Shows(SetupAt(Timeline(), 1.0)));
     form->findChild<QPushButton*>(QStringLiteral("timelineShowTimeline"))->click();
@@ -180,7 +180,7 @@ void TestTimeline::refusedEditsChangeNothing()
     // Showing 3 s shows the last key; a fourth frame then is no longer the
     // keys' count.
     Panel()->timeField()->setValue(3.0);
-    form->butcopy->click();
+    form->ui.butcopy->click();
     const int steps = Stack()->count();
 
     Panel()->setKeyButton()->click();
@@ -202,7 +202,7 @@ void TestTimeline::refusedEditsChangeNothing()
     Panel()->keyTimeField()->setValue(1.5);
     QCOMPARE(Timeline().keys[0].time, 1.0);
     QCOMPARE(Timeline().keys[1].time, 1.5);
-    QCOMPARE(form->Undo1->text(), QStringLiteral("&Undo Move key 1 to 1.5 s"));
+    QCOMPARE(form->ui.Undo1->text(), QStringLiteral("&Undo Move key 1 to 1.5 s"));
     QCOMPARE(Panel()->keyList()->currentRow(), 1); // the moved key stays selected
 }
 
@@ -213,22 +213,22 @@ void TestTimeline::playbackRunsTheTimelineAndHoldsTheAnimationTimer()
     DragFrame2(0.1, 0.0);
     AddKeyAt(0.4);
     Panel()->timeField()->setValue(0.0);
-    form->cbanimate->setChecked(true);
-    QVERIFY(form->Timer1->isActive());
+    form->ui.cbanimate->setChecked(true);
+    QVERIFY(form->ui.Timer1->isActive());
 
     Panel()->playButton()->click();
     QVERIFY(form->timeline->Playing());
     QCOMPARE(Panel()->playButton()->text(), QStringLiteral("Pause"));
-    QVERIFY(!form->Timer1->isActive());
+    QVERIFY(!form->ui.Timer1->isActive());
     // "Animate" clicked while playing does not start the timer behind playback.
-    form->cbanimate->click();
-    form->cbanimate->click();
-    QVERIFY(!form->Timer1->isActive());
+    form->ui.cbanimate->click();
+    form->ui.cbanimate->click();
+    QVERIFY(!form->ui.Timer1->isActive());
     // "Once" plays to its end and stops there, on the last key.
     QTRY_VERIFY_WITH_TIMEOUT(!form->timeline->Playing(), 5000);
     QCOMPARE(form->timeline->Time(), 0.4);
     QVERIFY(Shows(Timeline().keys[1].setup));
-    QVERIFY(form->Timer1->isActive());
+    QVERIFY(form->ui.Timer1->isActive());
 
     // A cycle runs until paused.
     Panel()->loopChoice()->setCurrentIndex(int(LoopMode::Cycle));
@@ -253,28 +253,28 @@ void TestTimeline::playbackRunsTheTimelineAndHoldsTheAnimationTimer()
     QTRY_VERIFY_WITH_TIMEOUT(!Holds(after), 2000);
     Panel()->playButton()->click();
     QVERIFY(!form->timeline->Playing());
-    QVERIFY(form->Timer1->isActive());
+    QVERIFY(form->ui.Timer1->isActive());
     QVERIFY(Shows(SetupAt(Timeline(), form->timeline->Time())));
 
     // Another command's change pauses playback and stays in the picture
     // (an undo too).
     Panel()->playButton()->click();
     QTest::qWait(100);
-    form->butbright->click();
+    form->ui.butbright->click();
     QVERIFY(!form->timeline->Playing());
     const EditState brighter = State();
     QTest::qWait(200);
     QVERIFY(Holds(brighter));
     Panel()->playButton()->click();
     QTest::qWait(100);
-    form->Undo1->trigger();
+    form->ui.Undo1->trigger();
     QVERIFY(!form->timeline->Playing());
 }
 
 void TestTimeline::animationFileRoundTripAndItsOwnQuestion()
 {
     const QString file = dir->filePath(QStringLiteral("keys.ifsanim"));
-    form->SaveAnimationAs1->trigger(); // no keys: refused with a message, no file asked for
+    form->ui.SaveAnimationAs1->trigger(); // no keys: refused with a message, no file asked for
     QCOMPARE(dialogs->errors.size(), 1);
     QCOMPARE(dialogs->asked, QStringList{QStringLiteral("error")});
 
@@ -283,7 +283,7 @@ void TestTimeline::animationFileRoundTripAndItsOwnQuestion()
     AddKeyAt(1.5);
     Panel()->fpsField()->setValue(12);
     dialogs->saveAnswers << file;
-    form->SaveAnimationAs1->trigger();
+    form->ui.SaveAnimationAs1->trigger();
     QString error;
     const std::optional<KeyedAnimation> saved = ReadAnimationFile(file, error);
     QVERIFY2(saved, qPrintable(error));
@@ -297,20 +297,20 @@ void TestTimeline::animationFileRoundTripAndItsOwnQuestion()
     form->findChild<QPushButton*>(QStringLiteral("timelineDeleteKey"))->click();
     QCOMPARE(Timeline().keys.size(), std::size_t(1));
     dialogs->saveChangesAnswers << SaveChoice::Cancel;
-    form->OpenAnimation1->trigger();
+    form->ui.OpenAnimation1->trigger();
     QCOMPARE(dialogs->saveChangesAsked.last(), QStringLiteral("the animation keys.ifsanim"));
     QCOMPARE(Timeline().keys.size(), std::size_t(1));
 
     // Discard, then open: the file's keys, key 1 shown, one undo step.
     dialogs->saveChangesAnswers << SaveChoice::Discard;
     dialogs->openAnswers << file;
-    form->OpenAnimation1->trigger();
+    form->ui.OpenAnimation1->trigger();
     QCOMPARE(Timeline().keys.size(), std::size_t(2));
     QCOMPARE(Timeline().fps, 12);
     QVERIFY(Shows(saved->keys[0].setup));
-    QCOMPARE(form->Undo1->text(), QStringLiteral("&Undo Show 0 s"));
-    form->Undo1->trigger();
-    QCOMPARE(form->Undo1->text(), QStringLiteral("&Undo Open animation keys.ifsanim"));
+    QCOMPARE(form->ui.Undo1->text(), QStringLiteral("&Undo Show 0 s"));
+    form->ui.Undo1->trigger();
+    QCOMPARE(form->ui.Undo1->text(), QStringLiteral("&Undo Open animation keys.ifsanim"));
 
     // A damaged file changes nothing.
     QFile damaged(dir->filePath(QStringLiteral("bad.ifsanim")));
@@ -319,7 +319,7 @@ void TestTimeline::animationFileRoundTripAndItsOwnQuestion()
     damaged.close();
     const int steps = Stack()->count();
     dialogs->openAnswers << damaged.fileName();
-    form->OpenAnimation1->trigger();
+    form->ui.OpenAnimation1->trigger();
     QCOMPARE(dialogs->errors.size(), 2);
     QCOMPARE(Stack()->count(), steps);
     QCOMPARE(Timeline().keys.size(), std::size_t(2));
@@ -336,7 +336,7 @@ void TestTimeline::saveAnimationRendersTheTimeline()
 {
     AddKeyAt(0.0);
     for (int i = 0; i < 40; ++i)
-        form->butdim->click();
+        form->ui.butdim->click();
     DragFrame2(0.15, 0.0);
     AddKeyAt(1.0);
     Panel()->fpsField()->setValue(4);
@@ -347,7 +347,7 @@ void TestTimeline::saveAnimationRendersTheTimeline()
     const int steps = Stack()->count();
 
     dialogs->saveAnswers << dir->filePath(QStringLiteral("keyed.png"));
-    form->Button9->click();
+    form->ui.Button9->click();
     QVERIFY2(dialogs->errors.isEmpty(), qPrintable(dialogs->errors.join('\n')));
     // Once at 4 a second across 1 s: both ends, 5 pictures, none past them.
     QStringList written = QDir(dir->path()).entryList({QStringLiteral("keyed*.png")}, QDir::Files, QDir::Name);
@@ -377,7 +377,7 @@ void TestTimeline::aCycleExportsASeamlessVideo()
 
     const QString file = dir->filePath(QStringLiteral("loop.webm"));
     dialogs->saveAnswers << file;
-    form->Button9->click();
+    form->ui.Button9->click();
     QVERIFY2(dialogs->errors.isEmpty(), qPrintable(dialogs->errors.join('\n')));
     const DecodedVideo video = DecodeVideoFile(file);
     QVERIFY2(video.error.isEmpty(), qPrintable(video.error));

@@ -106,7 +106,7 @@ void TestUndo::init()
     dir = std::make_unique<QTemporaryDir>();
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QTRY_VERIFY(form->GLPanel1->HasContext());
+    QTRY_VERIFY(form->ui.GLPanel1->HasContext());
     QCOMPARE(Stack()->count(), 0); // the default set is where the program starts: clean
     QVERIFY(form->history->IsClean());
 }
@@ -121,7 +121,7 @@ void TestUndo::cleanup()
 
 void TestUndo::Mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held)
 {
-    TGLPanel* panel = form->GLPanel1;
+    TGLPanel* panel = form->ui.GLPanel1;
     const QPointF pos(at.x() * panel->width(), (1.0 - at.y()) * panel->height());
     QMouseEvent event(type, pos, panel->mapToGlobal(pos), button, held, {});
     QApplication::sendEvent(panel, &event);
@@ -141,15 +141,15 @@ void TestUndo::aFiftyMoveDragIsOneStepRestoredBitForBit()
     QVERIFY(!Holds(before));
 
     QCOMPARE(Stack()->count(), 1);
-    QCOMPARE(form->Undo1->text(), QStringLiteral("&Undo Move frame 2"));
-    QVERIFY(form->Undo1->isEnabled());
-    QVERIFY(!form->Redo1->isEnabled());
-    form->Undo1->trigger();
+    QCOMPARE(form->ui.Undo1->text(), QStringLiteral("&Undo Move frame 2"));
+    QVERIFY(form->ui.Undo1->isEnabled());
+    QVERIFY(!form->ui.Redo1->isEnabled());
+    form->ui.Undo1->trigger();
     QVERIFY(Holds(before));
-    QCOMPARE(form->Redo1->text(), QStringLiteral("&Redo Move frame 2"));
-    form->Redo1->trigger();
+    QCOMPARE(form->ui.Redo1->text(), QStringLiteral("&Redo Move frame 2"));
+    form->ui.Redo1->trigger();
     QVERIFY(Holds(after));
-    form->Undo1->trigger();
+    form->ui.Undo1->trigger();
     QVERIFY(Holds(before));
 }
 
@@ -161,27 +161,27 @@ void TestUndo::eachCommandIsOneStepUndoneExactly_data()
     using Act = std::function<void(TForm1*, ScriptedDialogs*)>;
     QTest::addColumn<Act>("act");
 
-    const auto click = [](QPushButton* TForm1::*button) {
-        return Act([button](TForm1* f, ScriptedDialogs*) { (f->*button)->click(); });
+    const auto click = [](QPushButton* MainWindowControls::*button) {
+        return Act([button](TForm1* f, ScriptedDialogs*) { (f->ui.*button)->click(); });
     };
-    QTest::newRow("Add") << "" << 2 << "Add frame" << click(&TForm1::butcopy);
-    QTest::newRow("Delete") << "" << 1 << "Delete frame" << click(&TForm1::butdel);
-    QTest::newRow("Change base") << "" << 3 << "Change base" << click(&TForm1::Button6);
-    QTest::newRow("Zoom in") << "" << -1 << "Zoom in" << click(&TForm1::butzoomin);
-    QTest::newRow("Smaller frames") << "" << -1 << "Smaller frames" << click(&TForm1::butsframe);
-    QTest::newRow("Swap") << "" << -1 << "Swap condensation colours" << click(&TForm1::Button8);
+    QTest::newRow("Add") << "" << 2 << "Add frame" << click(&MainWindowControls::butcopy);
+    QTest::newRow("Delete") << "" << 1 << "Delete frame" << click(&MainWindowControls::butdel);
+    QTest::newRow("Change base") << "" << 3 << "Change base" << click(&MainWindowControls::Button6);
+    QTest::newRow("Zoom in") << "" << -1 << "Zoom in" << click(&MainWindowControls::butzoomin);
+    QTest::newRow("Smaller frames") << "" << -1 << "Smaller frames" << click(&MainWindowControls::butsframe);
+    QTest::newRow("Swap") << "" << -1 << "Swap condensation colours" << click(&MainWindowControls::Button8);
     QTest::newRow("Show frames") << "" << -1 << "Show frames"
-                                 << Act([](TForm1* f, ScriptedDialogs*) { f->cbshframes->click(); });
+                                 << Act([](TForm1* f, ScriptedDialogs*) { f->ui.cbshframes->click(); });
     QTest::newRow("typed brightness") << "" << -1 << "Brightness" << Act([](TForm1* f, ScriptedDialogs*) {
-        f->eddim->selectAll();
-        QTest::keyClicks(f->eddim, QStringLiteral("2.75"));
+        f->ui.eddim->selectAll();
+        QTest::keyClicks(f->ui.eddim, QStringLiteral("2.75"));
     });
     QTest::newRow("frame colour") << "" << 1 << "Frame colour" << Act([](TForm1* f, ScriptedDialogs* d) {
         d->colourAnswers << QColor(10, 200, 30);
-        QTest::mouseClick(f->frcol, Qt::LeftButton);
+        QTest::mouseClick(f->ui.frcol, Qt::LeftButton);
     });
     QTest::newRow("weight mode") << "" << -1 << "Weight mode"
-                                 << Act([](TForm1* f, ScriptedDialogs*) { f->rbeqweight->click(); });
+                                 << Act([](TForm1* f, ScriptedDialogs*) { f->ui.rbeqweight->click(); });
 }
 
 void TestUndo::eachCommandIsOneStepUndoneExactly()
@@ -205,12 +205,12 @@ void TestUndo::eachCommandIsOneStepUndoneExactly()
     QCOMPARE(Stack()->count(), 1);
     QCOMPARE(Stack()->undoText(), undoText);
 
-    form->Undo1->trigger();
+    form->ui.Undo1->trigger();
     QVERIFY(Holds(before));
-    QCOMPARE(form->eddim->text().toDouble(), form->model.brightness); // the controls show what was restored
-    QCOMPARE(form->rbeqweight->isChecked(), before.window.equiprob);
-    QCOMPARE(form->cbshframes->isChecked(), before.showframes);
-    form->Redo1->trigger();
+    QCOMPARE(form->ui.eddim->text().toDouble(), form->model.brightness); // the controls show what was restored
+    QCOMPARE(form->ui.rbeqweight->isChecked(), before.window.equiprob);
+    QCOMPARE(form->ui.cbshframes->isChecked(), before.showframes);
+    form->ui.Redo1->trigger();
     QVERIFY(Holds(after));
 }
 
@@ -222,15 +222,15 @@ void TestUndo::runsOfClicksMergeAndAPressAloneIsNoStep()
     Mouse(QEvent::MouseButtonRelease, {p.x, p.y}, Qt::LeftButton, Qt::NoButton);
     const EditState before = State();
     for (int k = 0; k < 3; ++k)
-        form->udvrot->stepUp();
+        form->ui.udvrot->stepUp();
     QCOMPARE(Stack()->count(), 1);
     QCOMPARE(Stack()->undoText(), QStringLiteral("Rotation speed"));
     // "Dim" clicks merge among themselves, not with the speed.
     for (int k = 0; k < 4; ++k)
-        form->butdim->click();
+        form->ui.butdim->click();
     QCOMPARE(Stack()->count(), 2);
-    form->Undo1->trigger();
-    form->Undo1->trigger();
+    form->ui.Undo1->trigger();
+    form->ui.Undo1->trigger();
     QVERIFY(Holds(before));
     QCOMPARE(Stack()->index(), 0);
 }
@@ -238,50 +238,50 @@ void TestUndo::runsOfClicksMergeAndAPressAloneIsNoStep()
 void TestUndo::undoAfterOpenBringsBackThePreviousSetAndANewEditClearsRedo()
 {
     // A file holding the default set zoomed in, with a brightness of its own.
-    form->butzoomin->click();
+    form->ui.butzoomin->click();
     form->model.brightness = 3.25;
     const QString path = Path("zoomed.txt");
     QCOMPARE(WriteSetupFile(path, MakeSetup(form->model, form->setupView->Shown())), QString());
-    form->Undo1->trigger();
+    form->ui.Undo1->trigger();
     form->model.brightness = 1.0;
     form->brightness->Show();
     Stack()->clear();
     const EditState start = State();
 
     dialogs->openAnswers << path;
-    form->openfileitem->trigger();
+    form->ui.openfileitem->trigger();
     QCOMPARE(dialogs->errors, QStringList{});
     QCOMPARE(form->model.brightness, 3.25);
     QCOMPARE(Stack()->undoText(), QStringLiteral("Open zoomed.txt"));
     QVERIFY(form->history->IsClean()); // the set is the file's
     const EditState opened = State();
 
-    form->Undo1->trigger();
+    form->ui.Undo1->trigger();
     QVERIFY(Holds(start));
-    QCOMPARE(form->eddim->text(), QStringLiteral("1"));
+    QCOMPARE(form->ui.eddim->text(), QStringLiteral("1"));
     QVERIFY(!form->history->IsClean());
-    form->Redo1->trigger();
+    form->ui.Redo1->trigger();
     QVERIFY(Holds(opened));
     QVERIFY(form->history->IsClean());
 
-    form->Undo1->trigger();
-    QVERIFY(form->Redo1->isEnabled());
-    form->butzoomout->click(); // a new edit after undo
-    QVERIFY(!form->Redo1->isEnabled());
+    form->ui.Undo1->trigger();
+    QVERIFY(form->ui.Redo1->isEnabled());
+    form->ui.butzoomout->click(); // a new edit after undo
+    QVERIFY(!form->ui.Redo1->isEnabled());
     QCOMPARE(Stack()->count(), 1);
 }
 
 void TestUndo::titleMarksUnsavedWork()
 {
     QCOMPARE(form->windowTitle(), QStringLiteral("IFS"));
-    form->butzoomin->click();
+    form->ui.butzoomin->click();
     QCOMPARE(form->windowTitle(), QStringLiteral("Untitled* - IFS"));
     dialogs->saveAnswers << Path("mine");
-    form->Saveitem->trigger();
+    form->ui.Saveitem->trigger();
     QCOMPARE(form->windowTitle(), QStringLiteral("mine.txt - IFS"));
-    form->butzoomin->click();
+    form->ui.butzoomin->click();
     QCOMPARE(form->windowTitle(), QStringLiteral("mine.txt* - IFS"));
-    form->Undo1->trigger(); // back to what was saved
+    form->ui.Undo1->trigger(); // back to what was saved
     QCOMPARE(form->windowTitle(), QStringLiteral("mine.txt - IFS"));
 }
 
@@ -311,7 +311,7 @@ void TestUndo::closingWithUnsavedWorkAsks()
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 
-    form->butzoomin->click();
+    form->ui.butzoomin->click();
     const EditState edited = State();
     dialogs->saveChangesAnswers << answer;
     if (saveAs != "-")
@@ -330,19 +330,19 @@ void TestUndo::openWithUnsavedWorkAsksFirst()
 {
     const QString path = Path("plain.txt");
     QCOMPARE(WriteSetupFile(path, MakeSetup(form->model, form->setupView->Shown())), QString());
-    form->butzoomin->click();
+    form->ui.butzoomin->click();
     const EditState edited = State();
     dialogs->saveChangesAnswers << SaveChoice::Cancel;
-    form->openfileitem->trigger();
+    form->ui.openfileitem->trigger();
     QCOMPARE(dialogs->asked, QStringList{"save changes: Untitled"}); // no file dialog after Cancel
     QVERIFY(Holds(edited));
 
     dialogs->saveChangesAnswers << SaveChoice::Discard;
     dialogs->openAnswers << path;
-    form->openfileitem->trigger();
+    form->ui.openfileitem->trigger();
     QVERIFY(!Holds(edited));
     QVERIFY(form->history->IsClean());
-    form->Undo1->trigger();
+    form->ui.Undo1->trigger();
     QVERIFY(Holds(edited));
 }
 
@@ -368,14 +368,14 @@ void TestUndo::typedNumbersRoundTripAndBadOnesAreRefused()
     QFETCH(QString, typed);
     QFETCH(bool, taken);
 
-    form->FrameNumbersDock->show();
+    form->ui.FrameNumbersDock->show();
     Model& m = form->model;
     for (int i = 0; i < m.nframes; ++i)
         m.frames[i].selected = i == frame;
     m.selframe = frame;
-    form->frameNumbers->Refresh();
+    form->ui.frameNumbers->Refresh();
     const EditState before = State();
-    QLineEdit* box = form->frameNumbers->field(field);
+    QLineEdit* box = form->ui.frameNumbers->field(field);
     QVERIFY(box->isEnabled());
     box->setFocus();
     box->selectAll();
@@ -397,10 +397,10 @@ void TestUndo::typedNumbersRoundTripAndBadOnesAreRefused()
         const int k = field - 6;
         QVERIFY(m.frames[frame].map[k / 3][k % 3] == value); // exactly, not within a tolerance
     }
-    form->frameNumbers->Refresh();
+    form->ui.frameNumbers->Refresh();
     QCOMPARE(box->text(), typed); // shown again exactly as typed
     QCOMPARE(Stack()->count(), 1);
-    form->Undo1->trigger();
+    form->ui.Undo1->trigger();
     QVERIFY(Holds(before));
 }
 
@@ -409,8 +409,8 @@ void TestUndo::nudgeKeysActOnlyWhileThePanelHasTheFocus()
     Model& m = form->model;
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    QTest::mouseClick(form->GLPanel1, Qt::LeftButton, {}, QPoint(5, 5)); // a click gives the panel the focus
-    QTRY_VERIFY(form->GLPanel1->hasFocus());
+    QTest::mouseClick(form->ui.GLPanel1, Qt::LeftButton, {}, QPoint(5, 5)); // a click gives the panel the focus
+    QTRY_VERIFY(form->ui.GLPanel1->hasFocus());
     const Vec2 p = MatApply(m.frames[1].trans.m, 0.0, 0.3);
     Mouse(QEvent::MouseButtonPress, {p.x, p.y}, Qt::LeftButton, Qt::LeftButton);
     Mouse(QEvent::MouseButtonRelease, {p.x, p.y}, Qt::LeftButton, Qt::NoButton);
@@ -418,21 +418,21 @@ void TestUndo::nudgeKeysActOnlyWhileThePanelHasTheFocus()
     const EditState before = State();
     const double x = m.frames[1].trans.m[0][2];
     for (int k = 0; k < 3; ++k)
-        QTest::keyClick(form->GLPanel1, Qt::Key_Right);
-    QTest::keyClick(form->GLPanel1, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyClick(form->ui.GLPanel1, Qt::Key_Right);
+    QTest::keyClick(form->ui.GLPanel1, Qt::Key_Right, Qt::ShiftModifier);
     QVERIFY(qAbs(m.frames[1].trans.m[0][2] - (x + 13.0 / 512)) < 1e-15);
     QCOMPARE(Stack()->count(), 2); // the three plain presses merged; Shift is another key
     QCOMPARE(Stack()->undoText(), QStringLiteral("Nudge frame 1"));
-    QTest::keyClick(form->GLPanel1, Qt::Key_BracketLeft);
-    QTest::keyClick(form->GLPanel1, Qt::Key_Equal);
+    QTest::keyClick(form->ui.GLPanel1, Qt::Key_BracketLeft);
+    QTest::keyClick(form->ui.GLPanel1, Qt::Key_Equal);
     QCOMPARE(Stack()->count(), 4);
 
     // With a text box focused the keys edit the text, not the frames.
     const EditState nudged = State();
-    form->eddim->setFocus();
-    QTRY_VERIFY(form->eddim->hasFocus());
-    QTest::keyClick(form->eddim, Qt::Key_Left);
-    QTest::keyClick(form->eddim, Qt::Key_BracketLeft);
+    form->ui.eddim->setFocus();
+    QTRY_VERIFY(form->ui.eddim->hasFocus());
+    QTest::keyClick(form->ui.eddim, Qt::Key_Left);
+    QTest::keyClick(form->ui.eddim, Qt::Key_BracketLeft);
     QVERIFY(Holds(nudged));
     dialogs->errors.clear(); // the box refused "1[" as a brightness, as it always has
 
@@ -444,18 +444,18 @@ void TestUndo::nudgeKeysActOnlyWhileThePanelHasTheFocus()
 void TestUndo::historyKeepsToItsMemoryBudget()
 {
     // A budget of about two zoom steps of the default set: the oldest go.
-    form->butzoomin->click();
+    form->ui.butzoomin->click();
     const std::size_t one = form->history->Bytes();
     form->history->SetBudget(2 * one + one / 2);
     QVERIFY(form->history->IsClean() == false);
     for (int k = 0; k < 5; ++k)
-        form->butzoomin->click();
+        form->ui.butzoomin->click();
     QCOMPARE(Stack()->count(), 2);
     QVERIFY(form->history->Bytes() <= 2 * one + one / 2);
     QVERIFY(!form->history->IsClean()); // the clean state went with the oldest steps
-    form->Undo1->trigger();
-    form->Undo1->trigger();
-    QVERIFY(!form->Undo1->isEnabled());
+    form->ui.Undo1->trigger();
+    form->ui.Undo1->trigger();
+    QVERIFY(!form->ui.Undo1->isEnabled());
     QVERIFY(!form->history->IsClean());
 }
 
@@ -476,33 +476,33 @@ void TestUndo::drawnSelectionMatchesTheSelection()
     const QString path = Path("set.txt");
     QCOMPARE(WriteSetupFile(path, MakeSetup(form->model, form->setupView->Shown())), QString());
     dialogs->openAnswers << path;
-    form->openfileitem->trigger();
+    form->ui.openfileitem->trigger();
     QCOMPARE(dialogs->errors, QStringList{});
     QCOMPARE(form->model.selframe, 1);
     check("Open");
 
-    form->butcopy->click();
+    form->ui.butcopy->click();
     check("Add");
-    form->Undo1->trigger();
+    form->ui.Undo1->trigger();
     check("Undo Add");
-    form->Redo1->trigger();
+    form->ui.Redo1->trigger();
     check("Redo Add");
-    form->butdel->click();
+    form->ui.butdel->click();
     check("Delete");
-    form->Undo1->trigger();
+    form->ui.Undo1->trigger();
     check("Undo Delete");
-    form->Undo1->trigger();
+    form->ui.Undo1->trigger();
     check("Undo Add again");
-    form->Undo1->trigger();
+    form->ui.Undo1->trigger();
     check("Undo Open");
-    form->Redo1->trigger();
+    form->ui.Redo1->trigger();
     check("Redo Open");
 
     // Edit > Delete acts on the frame drawn selected.
     const int drawn = form->model.selframe;
     QVERIFY(drawn > 0);
     const Matrix kept = form->model.frames[drawn + 1 < form->model.nframes ? drawn + 1 : 0].trans.m;
-    form->butdel->click();
+    form->ui.butdel->click();
     check("Delete after Redo");
     QVERIFY(std::memcmp(&form->model.frames[drawn < form->model.nframes ? drawn : 0].trans.m, &kept, sizeof kept)
             == 0);
@@ -527,11 +527,11 @@ void TestUndo::frameNumbersEditAsAnyTextBoxWhileAnimating()
     const Vec2 p = MatApply(form->model.frames[1].trans.m, 0.0, 0.3);
     Mouse(QEvent::MouseButtonPress, {p.x, p.y}, Qt::LeftButton, Qt::LeftButton);
     Mouse(QEvent::MouseButtonRelease, {p.x, p.y}, Qt::LeftButton, Qt::NoButton);
-    form->FrameNumbersDock->show();
-    form->cbRotate->setChecked(true); // turns "Animate" on too
-    QVERIFY(form->Timer1->isActive());
+    form->ui.FrameNumbersDock->show();
+    form->ui.cbRotate->setChecked(true); // turns "Animate" on too
+    QVERIFY(form->ui.Timer1->isActive());
 
-    QLineEdit* box = form->frameNumbers->field(6); // a
+    QLineEdit* box = form->ui.frameNumbers->field(6); // a
     box->setFocus();
     QTRY_VERIFY(box->hasFocus());
     const QString before = box->text();
@@ -545,14 +545,14 @@ void TestUndo::frameNumbersEditAsAnyTextBoxWhileAnimating()
     QTest::keyClick(box, Qt::Key_Return);
     QCOMPARE(dialogs->errors, QStringList{});
     QCOMPARE(Stack()->undoText(), QStringLiteral("Set a of frame 1"));
-    form->cbanimate->setChecked(false);
+    form->ui.cbanimate->setChecked(false);
 }
 
 // The panel opens docked in the window, beside the controls; dragged out
 // it floats, and a floating panel is kept wholly on the screen.
 void TestUndo::frameNumbersDockInTheWindowAndStayOnScreen()
 {
-    QDockWidget* dock = form->FrameNumbersDock;
+    QDockWidget* dock = form->ui.FrameNumbersDock;
     dock->show();
     QVERIFY(!dock->isFloating());
     QCOMPARE(form->dockWidgetArea(dock), Qt::RightDockWidgetArea);
@@ -576,30 +576,30 @@ void TestUndo::frameNumbersDockInTheWindowAndStayOnScreen()
 void TestUndo::undoBringsBackAPictureThatDiedOut()
 {
     const auto lit = [this] {
-        const int size = form->GLPanel1->PictureSize();
-        form->GLPanel1->MakeCurrent();
+        const int size = form->ui.GLPanel1->PictureSize();
+        form->ui.GLPanel1->MakeCurrent();
         const std::vector<std::uint8_t> pixels = GrabPicture(size);
         return std::count_if(pixels.begin(), pixels.end(), [](std::uint8_t v) { return v > 0; });
     };
-    form->cbshframes->setChecked(false); // the picture alone
-    form->Button4->click();
+    form->ui.cbshframes->setChecked(false); // the picture alone
+    form->ui.Button4->click();
     QVERIFY(lit() > 0);
-    form->eddim->setText(QStringLiteral("0"));
-    QTest::keyClick(form->eddim, Qt::Key_Return);
+    form->ui.eddim->setText(QStringLiteral("0"));
+    QTest::keyClick(form->ui.eddim, Qt::Key_Return);
     QCOMPARE(form->model.brightness, 0.0);
-    form->Button4->click();
+    form->ui.Button4->click();
     QCOMPARE(lit(), 0);
 
-    form->Undo1->trigger();
+    form->ui.Undo1->trigger();
     QCOMPARE(form->model.brightness, 1.0);
-    form->Button4->click();
+    form->ui.Button4->click();
     QVERIFY(lit() > 0);
 }
 
 // The window's shortcuts reach it from the frame numbers, docked or floating.
 void TestUndo::windowShortcutsWorkFromTheFrameNumbers()
 {
-    QDockWidget* dock = form->FrameNumbersDock;
+    QDockWidget* dock = form->ui.FrameNumbersDock;
     for (const bool floating : {false, true}) {
         const QString where = floating ? QStringLiteral("floating") : QStringLiteral("docked");
         dock->setFloating(floating);
@@ -607,7 +607,7 @@ void TestUndo::windowShortcutsWorkFromTheFrameNumbers()
         QWidget* window = floating ? static_cast<QWidget*>(dock) : form.get();
         window->activateWindow();
         QVERIFY2(QTest::qWaitForWindowActive(window), qPrintable(where));
-        QLineEdit* box = form->frameNumbers->field(0);
+        QLineEdit* box = form->ui.frameNumbers->field(0);
         box->setEnabled(true); // a field to stand in, whatever is selected
         box->setFocus();
         QTRY_VERIFY2(box->hasFocus(), qPrintable(where));
@@ -627,15 +627,15 @@ void TestUndo::editReversedByHandIsClean()
         const QString where = saved ? QStringLiteral("saved") : QStringLiteral("new");
         if (saved) {
             dialogs->saveAnswers << Path("set.txt");
-            form->Saveasitem->trigger();
+            form->ui.Saveasitem->trigger();
             QCOMPARE(dialogs->errors, QStringList{});
         }
         QVERIFY2(form->history->IsClean(), qPrintable(where));
         const QString title = form->windowTitle();
-        form->cbshframes->setChecked(false);
+        form->ui.cbshframes->setChecked(false);
         QVERIFY2(!form->history->IsClean(), qPrintable(where));
         QVERIFY2(form->windowTitle().contains(QLatin1Char('*')), qPrintable(form->windowTitle()));
-        form->cbshframes->setChecked(true);
+        form->ui.cbshframes->setChecked(true);
         QVERIFY2(form->history->IsClean(), qPrintable(where));
         QCOMPARE(form->windowTitle(), title);
         QVERIFY(form->fileCommands->MaybeSaveChanges());
@@ -694,10 +694,10 @@ void TestUndo::aControlsChangeIsTheDocumentsAtOnce()
     if (!recorded)
         return;
 
-    form->Undo1->trigger();
+    form->ui.Undo1->trigger();
     QCOMPARE(ControlsText(form->document.controls()), before);
     QCOMPARE(ControlsText(form->setupView->Shown()), before);
-    form->Redo1->trigger();
+    form->ui.Redo1->trigger();
     QCOMPARE(ControlsText(form->document.controls()), after);
     QCOMPARE(ControlsText(form->setupView->Shown()), after);
 }

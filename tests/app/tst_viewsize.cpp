@@ -57,25 +57,25 @@ private slots:
     void preferencesKeepViewSizeAndGeometry();
 
 private:
-    qreal Ratio() const { return form->GLPanel1->devicePixelRatioF(); }
-    int DeviceSide() const { return qRound(form->GLPanel1->width() * Ratio()); }
-    void Choose(int value) { QVERIFY(form->viewSize->Select(value)); }
+    qreal Ratio() const { return form->ui.GLPanel1->devicePixelRatioF(); }
+    int DeviceSide() const { return qRound(form->ui.GLPanel1->width() * Ratio()); }
+    void Choose(int value) { QVERIFY(form->ui.viewSize->Select(value)); }
     QAction* MenuAction(int value) const
     {
-        for (QAction* a : form->viewSize->menu()->actions())
+        for (QAction* a : form->ui.viewSize->menu()->actions())
             if (a->data().toInt() == value)
                 return a;
         return nullptr;
     }
     std::vector<unsigned char> PictureBytes()
     {
-        form->GLPanel1->MakeCurrent();
-        return GrabPicture(form->GLPanel1->PictureSize());
+        form->ui.GLPanel1->MakeCurrent();
+        return GrabPicture(form->ui.GLPanel1->PictureSize());
     }
     // One mouse event at the logical panel position `pos`.
     void Mouse(QEvent::Type type, QPointF pos, Qt::MouseButtons held)
     {
-        TGLPanel* panel = form->GLPanel1;
+        TGLPanel* panel = form->ui.GLPanel1;
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
         QMouseEvent event(type, pos, panel->mapToGlobal(pos), button, held, {});
         QApplication::sendEvent(panel, &event);
@@ -99,11 +99,11 @@ void TestViewSize::init()
     form = std::make_unique<TForm1>(*dialogs);
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-    QTRY_VERIFY(form->GLPanel1->HasContext());
+    QTRY_VERIFY(form->ui.GLPanel1->HasContext());
     // Whatever the start-up resizes asked for has settled.
     QTest::qWait(ViewSizeChoice::kSettleMs + 100);
-    auto dispatch = form->GLPanel1->OnRedraw;
-    form->GLPanel1->OnRedraw = [this, dispatch] {
+    auto dispatch = form->ui.GLPanel1->OnRedraw;
+    form->ui.GLPanel1->OnRedraw = [this, dispatch] {
         ++redraws;
         dispatch();
     };
@@ -119,16 +119,16 @@ void TestViewSize::cleanup()
 
 void TestViewSize::startsAtTheClassicSizeFollowingTheWindow()
 {
-    QCOMPARE(form->GLPanel1->size(), QSize(512, 512));
-    QCOMPARE(form->viewSize->Current(), ViewSizeChoice::kFitWindow);
+    QCOMPARE(form->ui.GLPanel1->size(), QSize(512, 512));
+    QCOMPARE(form->ui.viewSize->Current(), ViewSizeChoice::kFitWindow);
     // At ratio 1 exactly the classic picture; at ratio 2 one pixel per device pixel.
-    QCOMPARE(form->GLPanel1->PictureSize(), qRound(512 * Ratio()));
-    QCOMPARE(form->walkView->walk().Resolution(), form->GLPanel1->PictureSize());
-    QCOMPARE(form->GLPanel1->PictureRect(), QRectF(0, 0, 512, 512));
+    QCOMPARE(form->ui.GLPanel1->PictureSize(), qRound(512 * Ratio()));
+    QCOMPARE(form->walkView->walk().Resolution(), form->ui.GLPanel1->PictureSize());
+    QCOMPARE(form->ui.GLPanel1->PictureRect(), QRectF(0, 0, 512, 512));
 
     QComboBox* box = form->findChild<QComboBox*>("cbviewsize");
     QVERIFY(box);
-    QCOMPARE(form->Pagecontrol1->tabText(form->Pagecontrol1->indexOf(box->parentWidget())), QString("View"));
+    QCOMPARE(form->ui.Pagecontrol1->tabText(form->ui.Pagecontrol1->indexOf(box->parentWidget())), QString("View"));
     QStringList items;
     for (int i = 0; i < box->count(); ++i)
         items << box->itemText(i);
@@ -137,9 +137,9 @@ void TestViewSize::startsAtTheClassicSizeFollowingTheWindow()
     QMenu* view = form->findChild<QMenu*>("View1");
     QVERIFY(view);
     QCOMPARE(view->title(), QString("View"));
-    QVERIFY(view->actions().contains(form->viewSize->menu()->menuAction()));
+    QVERIFY(view->actions().contains(form->ui.viewSize->menu()->menuAction()));
     QStringList captions;
-    for (QAction* a : form->viewSize->menu()->actions())
+    for (QAction* a : form->ui.viewSize->menu()->actions())
         captions << a->text();
     QCOMPARE(captions, items);
     QVERIFY(MenuAction(ViewSizeChoice::kFitWindow)->isChecked());
@@ -151,7 +151,7 @@ void TestViewSize::startsAtTheClassicSizeFollowingTheWindow()
 
 void TestViewSize::thePanelIsTheLargestSquareBesideTheControls()
 {
-    const int controlsWidth = form->Pagecontrol1->width();
+    const int controlsWidth = form->ui.Pagecontrol1->width();
     const QSize start = form->size();
     struct Case {
         int dw, dh;
@@ -159,9 +159,9 @@ void TestViewSize::thePanelIsTheLargestSquareBesideTheControls()
     for (const Case& c : cases) {
         form->resize(start + QSize(c.dw, c.dh));
         QTRY_COMPARE(form->size(), start + QSize(c.dw, c.dh));
-        const int side = form->GLPanel1->width();
-        QCOMPARE(form->GLPanel1->height(), side);
-        QCOMPARE(form->Pagecontrol1->width(), controlsWidth);
+        const int side = form->ui.GLPanel1->width();
+        QCOMPARE(form->ui.GLPanel1->height(), side);
+        QCOMPARE(form->ui.Pagecontrol1->width(), controlsWidth);
         // Limited by the narrower of the two gains.
         QCOMPARE(side, 512 + std::min(c.dw, c.dh));
     }
@@ -169,21 +169,21 @@ void TestViewSize::thePanelIsTheLargestSquareBesideTheControls()
 
 void TestViewSize::fitWindowRestartsOnceAfterTheResizesSettle()
 {
-    const int before = form->GLPanel1->PictureSize();
+    const int before = form->ui.GLPanel1->PictureSize();
     for (int k = 1; k <= 6; ++k) {
         form->resize(form->size() + QSize(20, 20));
         // Well inside the settle time even on a loaded machine.
         QTest::qWait(20);
     }
     // Still resizing: the picture has kept its size and nothing was redrawn.
-    QCOMPARE(form->GLPanel1->PictureSize(), before);
+    QCOMPARE(form->ui.GLPanel1->PictureSize(), before);
     QCOMPARE(redraws, 0);
-    QTRY_COMPARE(form->GLPanel1->PictureSize(), DeviceSide());
-    QVERIFY(form->GLPanel1->PictureSize() > before);
+    QTRY_COMPARE(form->ui.GLPanel1->PictureSize(), DeviceSide());
+    QVERIFY(form->ui.GLPanel1->PictureSize() > before);
     QTest::qWait(2 * ViewSizeChoice::kSettleMs);
     QCOMPARE(redraws, 1);
-    QCOMPARE(form->walkView->walk().Resolution(), form->GLPanel1->PictureSize());
-    QCOMPARE(form->GLPanel1->PictureRect(), QRectF(QPointF(0, 0), QSizeF(form->GLPanel1->size())));
+    QCOMPARE(form->walkView->walk().Resolution(), form->ui.GLPanel1->PictureSize());
+    QCOMPARE(form->ui.GLPanel1->PictureRect(), QRectF(QPointF(0, 0), QSizeF(form->ui.GLPanel1->size())));
 }
 
 void TestViewSize::choosingASizeRestartsAtThatSize_data()
@@ -201,19 +201,19 @@ void TestViewSize::choosingASizeRestartsAtThatSize()
     QFETCH(int, value);
     QFETCH(bool, fromMenu);
     // A picture that is no white: the restart must replace it.
-    form->cbshframes->setChecked(false);
-    form->Button5->click(); // "Clear": black
+    form->ui.cbshframes->setChecked(false);
+    form->ui.Button5->click(); // "Clear": black
     redraws = 0;
-    const bool same = value == form->GLPanel1->PictureSize();
+    const bool same = value == form->ui.GLPanel1->PictureSize();
     if (fromMenu)
         MenuAction(value)->trigger();
     else
-        form->viewSize->comboBox()->setCurrentIndex(int(ViewSizeChoice::Choices().indexOf(value)));
+        form->ui.viewSize->comboBox()->setCurrentIndex(int(ViewSizeChoice::Choices().indexOf(value)));
     QVERIFY(dialogs->errors.isEmpty());
-    QCOMPARE(form->viewSize->Current(), value);
+    QCOMPARE(form->ui.viewSize->Current(), value);
     QVERIFY(MenuAction(value)->isChecked());
-    QCOMPARE(form->viewSize->comboBox()->currentIndex(), int(ViewSizeChoice::Choices().indexOf(value)));
-    QCOMPARE(form->GLPanel1->PictureSize(), value);
+    QCOMPARE(form->ui.viewSize->comboBox()->currentIndex(), int(ViewSizeChoice::Choices().indexOf(value)));
+    QCOMPARE(form->ui.GLPanel1->PictureSize(), value);
     QCOMPARE(form->walkView->walk().Resolution(), value);
     if (same)
         return; // the 512 picture at ratio 1: nothing to restart
@@ -230,7 +230,7 @@ void TestViewSize::choosingASizeRestartsAtThatSize()
     // The picture stays as chosen when the window changes size.
     form->resize(form->size() + QSize(50, 50));
     QTest::qWait(2 * ViewSizeChoice::kSettleMs);
-    QCOMPARE(form->GLPanel1->PictureSize(), value);
+    QCOMPARE(form->ui.GLPanel1->PictureSize(), value);
 }
 
 void TestViewSize::dragMovesByThePointersModelDistance_data()
@@ -260,18 +260,18 @@ void TestViewSize::dragMovesByThePointersModelDistance()
         QTest::qWait(2 * ViewSizeChoice::kSettleMs);
     }
     Choose(value);
-    QTRY_COMPARE(form->GLPanel1->PictureSize(), value ? value : DeviceSide());
+    QTRY_COMPARE(form->ui.GLPanel1->PictureSize(), value ? value : DeviceSide());
 
     // Where the picture must be shown, centred: at a ratio of 2 twice its
     // size when that fits, else pixel for pixel when it fits, else reduced
     // to the panel.
     const qreal ratio = Ratio();
-    const qreal panel = form->GLPanel1->width();
-    const int picture = form->GLPanel1->PictureSize();
+    const qreal panel = form->ui.GLPanel1->width();
+    const int picture = form->ui.GLPanel1->PictureSize();
     const qreal room = qRound(panel * ratio);
     const int zoom = std::max(1, int(ratio));
     const qreal side = (zoom * picture <= room ? zoom * picture : std::min<qreal>(picture, room)) / ratio;
-    const QPointF corner((panel - side) / 2, (form->GLPanel1->height() - side) / 2);
+    const QPointF corner((panel - side) / 2, (form->ui.GLPanel1->height() - side) / 2);
     const auto at = [&](double x, double y) { return corner + QPointF(x * side, (1.0 - y) * side); };
 
     // The base frame and map 1 of the editing tests, lying apart.
@@ -307,10 +307,10 @@ void TestViewSize::dragMovesByThePointersModelDistance()
 
 void TestViewSize::refusedSizeLeavesEverythingAsItWas()
 {
-    form->GLPanel1->SetPictureSizeCap(1024);
+    form->ui.GLPanel1->SetPictureSizeCap(1024);
     Choose(1024);
-    QCOMPARE(form->GLPanel1->PictureSize(), 1024);
-    form->Button4->click(); // a step: the picture is no restart's
+    QCOMPARE(form->ui.GLPanel1->PictureSize(), 1024);
+    form->ui.Button4->click(); // a step: the picture is no restart's
     const std::vector<unsigned char> picture = PictureBytes();
     const Model before = form->model;
     const auto sameFrames = [&] {
@@ -328,13 +328,13 @@ void TestViewSize::refusedSizeLeavesEverythingAsItWas()
         if (refusedBy)
             refusedBy->trigger();
         else
-            form->viewSize->comboBox()->setCurrentIndex(int(ViewSizeChoice::Choices().indexOf(2048)));
+            form->ui.viewSize->comboBox()->setCurrentIndex(int(ViewSizeChoice::Choices().indexOf(2048)));
         QCOMPARE(dialogs->errors.size(), refusedBy ? 2 : 1);
         QVERIFY2(dialogs->errors.last().contains(refusedBy ? "1536" : "2048"), qPrintable(dialogs->errors.last()));
-        QCOMPARE(form->viewSize->Current(), 1024);
-        QCOMPARE(form->viewSize->comboBox()->currentText(), QString("1024"));
+        QCOMPARE(form->ui.viewSize->Current(), 1024);
+        QCOMPARE(form->ui.viewSize->comboBox()->currentText(), QString("1024"));
         QVERIFY(MenuAction(1024)->isChecked());
-        QCOMPARE(form->GLPanel1->PictureSize(), 1024);
+        QCOMPARE(form->ui.GLPanel1->PictureSize(), 1024);
         QCOMPARE(form->walkView->walk().Resolution(), 1024);
         QCOMPARE(redraws, 0);
         QVERIFY(PictureBytes() == picture);
@@ -354,14 +354,14 @@ void TestViewSize::exportWritesThePictureAtItsSize()
     QFETCH(bool, animation);
     QTemporaryDir dir;
     Choose(1536);
-    QCOMPARE(form->GLPanel1->PictureSize(), 1536);
+    QCOMPARE(form->ui.GLPanel1->PictureSize(), 1536);
     const QImage shown = PictureFromReadBack(PictureBytes(), 1536);
     dialogs->saveAnswers << dir.filePath("picture.png");
     if (animation) {
-        form->ud_nframe->setValue(2);
-        form->Button9->click();
+        form->ui.ud_nframe->setValue(2);
+        form->ui.Button9->click();
     } else {
-        form->butsave->click();
+        form->ui.butsave->click();
     }
     QVERIFY(dialogs->errors.isEmpty());
     const QStringList files = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
@@ -378,19 +378,19 @@ void TestViewSize::preferencesKeepViewSizeAndGeometry()
 {
     Choose(768);
     form->resize(form->size() + QSize(120, 80));
-    QTRY_COMPARE(form->GLPanel1->width(), 512 + 80);
+    QTRY_COMPARE(form->ui.GLPanel1->width(), 512 + 80);
     const QSize size = form->size();
     Preferences().Save(*form);
 
     TForm1 next(*dialogs);
-    QCOMPARE(next.viewSize->Current(), ViewSizeChoice::kFitWindow);
+    QCOMPARE(next.ui.viewSize->Current(), ViewSizeChoice::kFitWindow);
     Preferences().Restore(next);
-    QCOMPARE(next.viewSize->Current(), 768);
+    QCOMPARE(next.ui.viewSize->Current(), 768);
     QCOMPARE(next.size(), size);
     next.show();
     QVERIFY(QTest::qWaitForWindowExposed(&next));
-    QTRY_VERIFY(next.GLPanel1->HasContext());
-    QCOMPARE(next.GLPanel1->PictureSize(), 768);
+    QTRY_VERIFY(next.ui.GLPanel1->HasContext());
+    QCOMPARE(next.ui.GLPanel1->PictureSize(), 768);
     QVERIFY(dialogs->errors.isEmpty());
 }
 

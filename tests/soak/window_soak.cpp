@@ -132,18 +132,18 @@ public:
         Add(12, "drag a frame", [this] { DragFrame(); });
         Add(4, "drag anywhere", [this] { DragAnywhere(); });
         Add(4, "nudge key", [this] { NudgeKey(); });
-        Add(3, "add", [this] { form_.butcopy->click(); });
-        Add(3, "delete", [this] { form_.butdel->click(); });
-        Add(4, "undo", [this] { form_.Undo1->trigger(); });
-        Add(3, "redo", [this] { form_.Redo1->trigger(); });
+        Add(3, "add", [this] { form_.ui.butcopy->click(); });
+        Add(3, "delete", [this] { form_.ui.butdel->click(); });
+        Add(4, "undo", [this] { form_.ui.Undo1->trigger(); });
+        Add(3, "redo", [this] { form_.ui.Redo1->trigger(); });
         Add(3, "button", [this] { ClickAButton(); });
         Add(3, "check box", [this] { ToggleACheckBox(); });
         Add(3, "radio", [this] { ChooseARadio(); });
-        Add(2, "display style", [this] { form_.cbfractstyle->setCurrentIndex(Below(form_.cbfractstyle->count())); });
+        Add(2, "display style", [this] { form_.ui.cbfractstyle->setCurrentIndex(Below(form_.ui.cbfractstyle->count())); });
         Add(3, "up-down", [this] { SetAnUpDown(); });
         Add(1, "brightness", [this] { TypeBrightness(); });
         Add(1, "colour", [this] { PickAColour(); });
-        Add(1, "page", [this] { form_.Pagecontrol1->setCurrentIndex(Below(form_.Pagecontrol1->count())); });
+        Add(1, "page", [this] { form_.ui.Pagecontrol1->setCurrentIndex(Below(form_.ui.Pagecontrol1->count())); });
         Add(1, "save set-up", [this] { SaveSetup(); });
         Add(1, "open set-up", [this] { OpenSetup(); });
         Add(1, "save image", [this] { SavePicture(); });
@@ -210,14 +210,14 @@ private:
     // Panel fractions (x right, y up, as the model's coordinates) to pixels.
     QPointF PanelPoint(double x, double y) const
     {
-        const TGLPanel* panel = form_.GLPanel1;
+        const TGLPanel* panel = form_.ui.GLPanel1;
         return {x * panel->width(), (1.0 - y) * panel->height()};
     }
 
     void Mouse(QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons held,
                Qt::KeyboardModifiers modifiers)
     {
-        TGLPanel* panel = form_.GLPanel1;
+        TGLPanel* panel = form_.ui.GLPanel1;
         QMouseEvent event(type, pos, panel->mapToGlobal(pos), button, held, modifiers);
         QApplication::sendEvent(panel, &event);
     }
@@ -270,32 +270,32 @@ private:
         static const Qt::Key keys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down,
                                        Qt::Key_BracketLeft, Qt::Key_BracketRight, Qt::Key_Minus, Qt::Key_Equal};
         static const Qt::KeyboardModifiers modifiers[] = {Qt::NoModifier, Qt::ShiftModifier, Qt::AltModifier};
-        QTest::keyClick(form_.GLPanel1, keys[Below(8)], modifiers[Below(3)]);
+        QTest::keyClick(form_.ui.GLPanel1, keys[Below(8)], modifiers[Below(3)]);
     }
 
     void ClickAButton()
     {
-        QPushButton* const buttons[] = {form_.butrefill, form_.Button4, form_.butbrReset, form_.butdim,
-                                        form_.butbright, form_.Button6, form_.Button7, form_.butzoomin,
-                                        form_.butzoomout, form_.butsframe, form_.butbframe, form_.Button8,
-                                        form_.Button3, form_.Button5, form_.Button1, form_.butSeed};
+        QPushButton* const buttons[] = {form_.ui.butrefill, form_.ui.Button4, form_.ui.butbrReset, form_.ui.butdim,
+                                        form_.ui.butbright, form_.ui.Button6, form_.ui.Button7, form_.ui.butzoomin,
+                                        form_.ui.butzoomout, form_.ui.butsframe, form_.ui.butbframe, form_.ui.Button8,
+                                        form_.ui.Button3, form_.ui.Button5, form_.ui.Button1, form_.ui.butSeed};
         buttons[Below(int(std::size(buttons)))]->click();
     }
 
     void ToggleACheckBox()
     {
-        QCheckBox* const boxes[] = {form_.cbanimate, form_.cbCollage, form_.cbshframes,
-                                    form_.cbRotate,  form_.cbkeepseed, form_.cbwarpmesh};
+        QCheckBox* const boxes[] = {form_.ui.cbanimate, form_.ui.cbCollage, form_.ui.cbshframes,
+                                    form_.ui.cbRotate,  form_.ui.cbkeepseed, form_.ui.cbwarpmesh};
         boxes[Below(int(std::size(boxes)))]->click();
         // Mostly animating: that is where a long run spends its redraws.
-        if (!form_.cbanimate->isChecked() && Below(3) != 0)
-            form_.cbanimate->click();
+        if (!form_.ui.cbanimate->isChecked() && Below(3) != 0)
+            form_.ui.cbanimate->click();
     }
 
     void ChooseARadio()
     {
-        QRadioButton* const radios[] = {form_.rbmetib,    form_.rbmetrw,     form_.rbeqdens,
-                                        form_.rbeqweight, form_.rbeditframes, form_.rbeditpoints};
+        QRadioButton* const radios[] = {form_.ui.rbmetib,    form_.ui.rbmetrw,     form_.ui.rbeqdens,
+                                        form_.ui.rbeqweight, form_.ui.rbeditframes, form_.ui.rbeditpoints};
         radios[Below(int(std::size(radios)))]->click();
     }
 
@@ -307,8 +307,8 @@ private:
             QSpinBox* box;
             int lo, hi;
         };
-        const Range ranges[] = {{form_.udvrotdt, -100, 100}, {form_.udvrot, -100, 100}, {form_.udmesh, 0, 100},
-                                {form_.udrseed, 0, 100},     {form_.udtotiter, 0, 5},   {form_.udnpixw, 1, 1000}};
+        const Range ranges[] = {{form_.ui.udvrotdt, -100, 100}, {form_.ui.udvrot, -100, 100}, {form_.ui.udmesh, 0, 100},
+                                {form_.ui.udrseed, 0, 100},     {form_.ui.udtotiter, 0, 5},   {form_.ui.udnpixw, 1, 1000}};
         const Range& r = ranges[Below(int(std::size(ranges)))];
         r.box->setValue(r.lo + Below(r.hi - r.lo + 1));
     }
@@ -316,7 +316,7 @@ private:
     void TypeBrightness()
     {
         static const char* const texts[] = {"0.5", "1", "2.5", "0", "1e300", "x", "-3"};
-        QLineEdit* edit = form_.eddim;
+        QLineEdit* edit = form_.ui.eddim;
         edit->setText(QString::fromLatin1(texts[Below(int(std::size(texts)))]));
         QTest::keyClick(edit, Qt::Key_Return);
     }
@@ -341,7 +341,7 @@ private:
     {
         const QString name = Name("setup", 4, "txt");
         dialogs_.saveAnswers << name;
-        form_.Saveasitem->trigger();
+        form_.ui.Saveasitem->trigger();
         if (QFileInfo::exists(name) && !setups_.contains(name))
             setups_ << name;
     }
@@ -351,14 +351,14 @@ private:
         if (setups_.isEmpty())
             return;
         dialogs_.openAnswers << setups_[Below(int(setups_.size()))];
-        form_.openfileitem->trigger();
+        form_.ui.openfileitem->trigger();
     }
 
     void SavePicture()
     {
         const QString name = Name("picture", 3, Below(2) == 0 ? "png" : "bmp");
         dialogs_.saveAnswers << name;
-        form_.butsave->click();
+        form_.ui.butsave->click();
         if (QFileInfo::exists(name) && !pictures_.contains(name))
             pictures_ << name;
     }
@@ -368,15 +368,15 @@ private:
         if (pictures_.isEmpty())
             return;
         dialogs_.openAnswers << pictures_[Below(int(pictures_.size()))];
-        form_.Button2->click();
+        form_.ui.Button2->click();
     }
 
     void SaveAnimation()
     {
         static const char* const suffixes[] = {"png", "gif", "mp4", "webm"};
-        form_.ud_nframe->setValue(3);
+        form_.ui.ud_nframe->setValue(3);
         dialogs_.saveAnswers << Name("animation", 1, suffixes[Below(4)]);
-        form_.Button9->click();
+        form_.ui.Button9->click();
     }
 
     TForm1& form_;
@@ -415,7 +415,7 @@ int main(int argc, char** argv)
         ScriptedDialogs dialogs;
         auto form = std::make_unique<TForm1>(dialogs);
         form->show();
-        if (!QTest::qWaitForWindowExposed(form.get()) || !QTest::qWaitFor([&] { return form->GLPanel1->HasContext(); })) {
+        if (!QTest::qWaitForWindowExposed(form.get()) || !QTest::qWaitFor([&] { return form->ui.GLPanel1->HasContext(); })) {
             std::fprintf(stderr, "window_soak: the window never showed its picture\n");
             return 1;
         }
@@ -424,7 +424,7 @@ int main(int argc, char** argv)
         auto historyMB = [&] { return form->history->Bytes() / (1024.0 * 1024.0); };
         Soak soak(*form, dialogs, folder.path(), options.seed);
         soak.Prepare();
-        form->cbanimate->setChecked(true);
+        form->ui.cbanimate->setChecked(true);
 
         QElapsedTimer clock;
         clock.start();
