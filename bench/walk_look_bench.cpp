@@ -58,6 +58,19 @@ void SetPerPoint(benchmark::State& state, long long npoints)
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// Walks `npoints` once an iteration; the threads and the cost a point as
+// counters.
+void WalkEachIteration(benchmark::State& state, RandomWalk& walk, Model& model, long long npoints)
+{
+    Generator gen;
+    for (auto _ : state) {
+        walk.Run(model, gen, npoints);
+        benchmark::ClobberMemory();
+    }
+    state.counters["threads"] = walk.LastStats().threads;
+    SetPerPoint(state, npoints);
+}
+
 // Arguments: set (0 default, 1 fern, 2 twelve maps, 3 twenty maps, 4 a
 // thousand maps), look (0 grey, 1 frame colours),
 // threads (0 every core), points, resolution.
@@ -70,14 +83,8 @@ void BM_WalkLook(benchmark::State& state)
     RandomWalk walk(static_cast<int>(state.range(4)));
     walk.SetLook(LookNamed(static_cast<int>(state.range(1))));
     walk.SetOptions(options);
-    Generator gen;
-    for (auto _ : state) {
-        walk.Run(*model, gen, npoints);
-        benchmark::ClobberMemory();
-    }
-    state.counters["threads"] = walk.LastStats().threads;
+    WalkEachIteration(state, walk, *model, npoints);
     state.counters["vector"] = walk.LastStats().vector ? 1 : 0;
-    SetPerPoint(state, npoints);
 }
 BENCHMARK(BM_WalkLook)
     ->ArgNames({"set", "look", "threads", "points", "res"})
@@ -87,7 +94,7 @@ BENCHMARK(BM_WalkLook)
 
 // The colour sums of sets above 16 maps, in their two forms, against the
 // grey walk of the same set: full-width sums in place (Direct: 32 bytes a
-// pixel and thread) and narrow ones (a 64-bit total and 16 bytes a pixel and
+// pixel and thread) and narrow ones (a 64-bit total and 8 bytes a pixel and
 // thread, spilled and folded into it). Arguments: set (3 twenty maps, 4 a
 // thousand), form (0 grey, 1 full width, 2 narrow), threads (0 every core),
 // resolution; 10^8 points.
@@ -102,13 +109,7 @@ void BM_ColourSums(benchmark::State& state)
     RandomWalk walk(static_cast<int>(state.range(3)));
     walk.SetLook(LookNamed(form == 0 ? 0 : 1));
     walk.SetOptions(options);
-    Generator gen;
-    for (auto _ : state) {
-        walk.Run(*model, gen, npoints);
-        benchmark::ClobberMemory();
-    }
-    state.counters["threads"] = walk.LastStats().threads;
-    SetPerPoint(state, npoints);
+    WalkEachIteration(state, walk, *model, npoints);
 }
 BENCHMARK(BM_ColourSums)
     ->ArgNames({"set", "form", "threads", "res"})
