@@ -131,10 +131,11 @@ long long RandomWalk::Run(Model& model, Generator& gen, long long npoints, const
         const std::uint64_t room = kWalkMemoryBound - std::min(kWalkMemoryBound, 4 * counts);
         options.threads = static_cast<int>(std::clamp<std::uint64_t>(room / (4 * counts), 1, static_cast<std::uint64_t>(wanted)));
     }
-    const bool narrowSums = options.counting != WalkOptions::Counting::Direct &&
-                            WalkColourSumsNarrow(resolution_, look_, nmaps);
-    if (look_.colour == WalkColour::Frames && nmaps > kMaxPlaneMaps && !narrowSums) {
-        // Full-width sums, a thread's 32 bytes a sub-pixel the only memory.
+    bool narrowSums = WalkColourSumsNarrow(resolution_, look_, nmaps);
+    if (options.counting == WalkOptions::Counting::Direct && narrowSums) {
+        // Full-width sums where the bound reckons with narrow ones: a
+        // thread's 32 bytes a sub-pixel, and no total beside them.
+        narrowSums = false;
         const std::uint64_t perThread = 32 * (static_cast<std::uint64_t>(setup.res) * setup.res + 1);
         options.threads = static_cast<int>(
             std::clamp<std::uint64_t>(kWalkMemoryBound / perThread, 1, static_cast<std::uint64_t>(wanted)));
