@@ -263,7 +263,9 @@ void BM_WalkAtSize(benchmark::State& state)
 {
     auto model = SetNamed(static_cast<int>(state.range(0)));
     WalkOptions o;
-    o.counting = state.range(2) == 0 ? WalkOptions::Counting::Direct : WalkOptions::Counting::Tiled;
+    constexpr WalkOptions::Counting kCountings[] = {WalkOptions::Counting::Direct, WalkOptions::Counting::Tiled,
+                                                    WalkOptions::Counting::Narrow};
+    o.counting = kCountings[state.range(2)];
     o.threads = static_cast<int>(state.range(3));
     const long long npoints = state.range(4);
     constexpr long long kShort = 100000;
@@ -290,7 +292,7 @@ BENCHMARK(BM_WalkAtSize)
     ->ArgNames({"set", "res", "tiled", "threads", "points"})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
-    ->ArgsProduct({{0, 1}, {512, 2048, 4096, 16384}, {0, 1}, {0, 1}, {400000000}});
+    ->ArgsProduct({{0, 1}, {512, 1024, 2048, 2896, 4096, 5792, 8192, 16384}, {0, 1, 2}, {0, 1}, {400000000}});
 
 void BM_SingleChain(benchmark::State& state)
 {

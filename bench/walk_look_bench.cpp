@@ -117,6 +117,30 @@ BENCHMARK(BM_ColourSums)
     ->UseRealTime()
     ->ArgsProduct({{3, 4}, {0, 1, 2}, {0, 1}, {512, 2048}});
 
+// The planes of counts of sets of up to 16 maps (a count a map and pixel),
+// kept in each thread's own 32-bit counts or a byte a count beside the
+// total, against the grey walk of the same set. Arguments: set (0 default,
+// 1 fern, 2 twelve maps), form (0 grey, 1 planes in place, 2 narrow
+// planes), threads (0 every core), resolution; 10^8 points.
+void BM_PlaneCounts(benchmark::State& state)
+{
+    auto model = ColouredSet(static_cast<int>(state.range(0)));
+    const int form = static_cast<int>(state.range(1));
+    WalkOptions options;
+    options.threads = static_cast<int>(state.range(2));
+    options.counting = form == 2 ? WalkOptions::Counting::Narrow : WalkOptions::Counting::Direct;
+    const long long npoints = 100000000;
+    RandomWalk walk(static_cast<int>(state.range(3)));
+    walk.SetLook(LookNamed(form == 0 ? 0 : 1));
+    walk.SetOptions(options);
+    WalkEachIteration(state, walk, *model, npoints);
+}
+BENCHMARK(BM_PlaneCounts)
+    ->ArgNames({"set", "form", "threads", "res"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2}, {0, 1}, {512}});
+
 // The picture from the sums. Arguments: look (0 grey linear, the classic;
 // 1 frame colours; 2 frame colours, log tone), supersampling.
 void BM_LookPicture(benchmark::State& state)

@@ -2,6 +2,7 @@
 
 #include "ColourAccumulator.h"
 #include "NarrowColourAccumulator.h"
+#include "NarrowHitAccumulator.h"
 #include "TiledHitAccumulator.h"
 #include "WalkChainAvx512.h"
 
@@ -340,3 +341,7 @@ template bool RunChunkedWalk<TiledHitAccumulator>(const WalkSetup&, Generator&, 
 template bool RunChunkedWalk<TiledPlaneAccumulator>(const WalkSetup&, Generator&, long long, const WalkOptions&,
                                                     const WalkControl&, TiledPlaneAccumulator&,
                                                     std::vector<ChunkRecord>&, WalkStats&, const WalkSharing&);
+template bool RunChunkedWalk<NarrowHitAccumulator>(const WalkSetup&, Generator&, long long, const WalkOptions&,
+    const WalkControl&, NarrowHitAccumulator&, std::vector<ChunkRecord>&, WalkStats&, const WalkSharing&);
+template bool RunChunkedWalk<NarrowPlaneAccumulator>(const WalkSetup&, Generator&, long long, const WalkOptions&,
+    const WalkControl&, NarrowPlaneAccumulator&, std::vector<ChunkRecord>&, WalkStats&, const WalkSharing&);

@@ -67,12 +67,14 @@ struct WalkOptions {
     int warmup = kWalkWarmup;  // 0 .. 2^20
     bool vector = true;        // the AVX-512 lanes where the CPU and the set allow
     long long segmentPoints = 1LL << 31; // counts folded at least this often, 1 .. 2^31
-    // How the counts are kept (RandomWalk.h): tiled for pictures far larger
-    // than the caches, directly otherwise, or as chosen here. The counts
+    // How the counts are kept (RandomWalk.h, WalkLook.h): in place for
+    // pictures whose counts the caches hold, a byte a count a thread for
+    // larger ones, tiled for pictures far larger than the caches, or as
+    // chosen here. The counts
     // are the same either way; only the time and the memory differ.
     // Frame colours of larger sets keep narrow sums where they fit and
     // Automatic, full-width sums in place with Direct.
-    enum class Counting { Automatic, Direct, Tiled } counting = Counting::Automatic;
+    enum class Counting { Automatic, Direct, Tiled, Narrow } counting = Counting::Automatic;
     // Narrow colour sums: a thread's sums of a pixel go into the total at
     // this many points, 1 .. 256 (NarrowColourAccumulator.h).
     std::uint32_t colourSpill = 256;

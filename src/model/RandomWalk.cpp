@@ -48,14 +48,15 @@ private:
     std::uint64_t hash_ = 0xcbf29ce484222325ULL;
 };
 
-// Whether `n` counts are kept tiled: as the memory bound counts them
-// (WalkLook.h), unless the options say otherwise.
-bool CountsTiled(WalkOptions::Counting counting, std::size_t n)
+// How `n` counts are kept: as the memory bound counts them (WalkLook.h),
+// unless the options say otherwise.
+WalkCountsForm CountsForm(WalkOptions::Counting counting, std::size_t n)
 {
     switch (counting) {
-    case WalkOptions::Counting::Direct: return false;
-    case WalkOptions::Counting::Tiled: return true;
-    default: return WalkCountsTiled(n);
+    case WalkOptions::Counting::Direct: return WalkCountsForm::Direct;
+    case WalkOptions::Counting::Tiled: return WalkCountsForm::Tiled;
+    case WalkOptions::Counting::Narrow: return WalkCountsForm::Narrow;
+    default: return WalkCountsFormFor(n);
     }
 }
 
@@ -84,6 +85,8 @@ void RandomWalk::SetLook(const WalkLook& look)
     accumulator_ = HitAccumulator{};
     tiledAccumulator_ = TiledHitAccumulator{};
     tiledPlaneAccumulator_ = TiledPlaneAccumulator{};
+    narrowAccumulator_ = NarrowHitAccumulator{};
+    narrowPlaneAccumulator_ = NarrowPlaneAccumulator{};
     planeAccumulator_ = MapPlaneAccumulator{};
     colourAccumulator_ = ColourAccumulator{};
     narrowColourAccumulator_ = NarrowColourAccumulator{};
@@ -125,9 +128,9 @@ long long RandomWalk::Run(Model& model, Generator& gen, long long npoints, const
     const int wanted = options.threads > 0 ? options.threads : HardwareThreads();
     options.threads = WalkThreadsThatFit(resolution_, look_, nmaps, wanted);
     const std::uint64_t counts = WalkCounts(resolution_, look_, nmaps);
-    if (options.counting == WalkOptions::Counting::Direct && WalkCountsTiled(counts)) {
-        // Counts kept in place where the bound reckons with buckets: each
-        // thread keeps 4 bytes a count.
+    if (options.counting == WalkOptions::Counting::Direct && WalkCountsFormFor(counts) != WalkCountsForm::Direct) {
+        // Counts kept in place where the bound reckons with bytes or
+        // buckets: each thread keeps 4 bytes a count.
         const std::uint64_t room = kWalkMemoryBound - std::min(kWalkMemoryBound, 4 * counts);
         options.threads = static_cast<int>(std::clamp<std::uint64_t>(room / (4 * counts), 1, static_cast<std::uint64_t>(wanted)));
     }
@@ -155,9 +158,13 @@ long long RandomWalk::Run(Model& model, Generator& gen, long long npoints, const
             m[3] = (c >> 16) & 255u;
         }
         JoinJournal(shared, WalkIdentity(model, resolution_, look_, gen.seed, n));
-        if (nmaps <= kMaxPlaneMaps && CountsTiled(options.counting, mapCounts_.size())) {
+        const WalkCountsForm form = CountsForm(options.counting, mapCounts_.size());
+        if (nmaps <= kMaxPlaneMaps && form == WalkCountsForm::Tiled) {
             tiledPlaneAccumulator_.Attach(&mapCounts_, setup.res * setup.res + 1);
             done = RunChunkedWalk(setup, gen, n, options, control, tiledPlaneAccumulator_, chunks_, stats_, shared);
+        } else if (nmaps <= kMaxPlaneMaps && form == WalkCountsForm::Narrow) {
+            narrowPlaneAccumulator_.Attach(&mapCounts_, setup.res * setup.res + 1);
+            done = RunChunkedWalk(setup, gen, n, options, control, narrowPlaneAccumulator_, chunks_, stats_, shared);
         } else if (nmaps <= kMaxPlaneMaps) {
             planeAccumulator_.Attach(&mapCounts_, setup.res * setup.res + 1);
             done = RunChunkedWalk(setup, gen, n, options, control, planeAccumulator_, chunks_, stats_, shared);
@@ -170,9 +177,13 @@ long long RandomWalk::Run(Model& model, Generator& gen, long long npoints, const
         }
     } else {
         JoinJournal(shared, WalkIdentity(model, resolution_, look_, gen.seed, n));
-        if (CountsTiled(options.counting, hits_.size())) {
+        const WalkCountsForm form = CountsForm(options.counting, hits_.size());
+        if (form == WalkCountsForm::Tiled) {
             tiledAccumulator_.Attach(&hits_);
             done = RunChunkedWalk(setup, gen, n, options, control, tiledAccumulator_, chunks_, stats_, shared);
+        } else if (form == WalkCountsForm::Narrow) {
+            narrowAccumulator_.Attach(&hits_);
+            done = RunChunkedWalk(setup, gen, n, options, control, narrowAccumulator_, chunks_, stats_, shared);
         } else {
             accumulator_.Attach(&hits_);
             done = RunChunkedWalk(setup, gen, n, options, control, accumulator_, chunks_, stats_, shared);
@@ -248,6 +259,7 @@ void RandomWalk::PrepareColourSums(int nmaps)
         mapCounts_ = {};
         planeAccumulator_ = MapPlaneAccumulator{};
         tiledPlaneAccumulator_ = TiledPlaneAccumulator{};
+        narrowPlaneAccumulator_ = NarrowPlaneAccumulator{};
         colourSums_.resize(pixels * kColourWords);
     }
     nmaps_ = nmaps;

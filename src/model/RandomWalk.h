@@ -34,9 +34,10 @@
 
 #include "ChunkedWalk.h"
 #include "ColourAccumulator.h"
-#include "NarrowColourAccumulator.h"
 #include "MapChooser.h"
 #include "Model.h"
+#include "NarrowColourAccumulator.h"
+#include "NarrowHitAccumulator.h"
 #include "TiledHitAccumulator.h"
 #include "WalkLook.h"
 #include "WalkShading.h"
@@ -144,6 +145,8 @@ private:
     HitAccumulator accumulator_;
     TiledHitAccumulator tiledAccumulator_;        // the grey counts of large pictures
     TiledPlaneAccumulator tiledPlaneAccumulator_; // their planes in frame colours
+    NarrowHitAccumulator narrowAccumulator_;       // the grey counts of middle sizes
+    NarrowPlaneAccumulator narrowPlaneAccumulator_; // and their planes
     std::vector<ChunkRecord> chunks_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "ColourAccumulator.h"
 #include "NarrowColourAccumulator.h"
+#include "NarrowHitAccumulator.h"
 #include "TiledHitAccumulator.h"
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -153,7 +154,9 @@ IFS_AVX512 void Loop(const VectorConstants& v, __m512d* x, __m512d* y, __m512i& 
                                              static_cast<std::uint64_t>(_mm_extract_epi64(pq, 1))};
                 const std::uint64_t kk[2] = {static_cast<std::uint64_t>(_mm_cvtsi128_si64(kq)),
                                              static_cast<std::uint64_t>(_mm_extract_epi64(kq, 1))};
+#pragma GCC unroll 2
                 for (int h = 0; h < 2; ++h) {
+#pragma GCC unroll 2
                     for (int w = 0; w < 2; ++w) {
                         const auto pixel = static_cast<std::uint32_t>(pp[h] >> (32 * w));
                         const auto map = static_cast<std::uint32_t>(kk[h] >> (32 * w));
@@ -274,3 +277,15 @@ template void WalkLanes16Avx512<true, false, TiledPlaneCounter>(const WalkSetup&
                                                                 const long long*, TiledPlaneCounter&);
 template void WalkLanes16Avx512<true, true, TiledPlaneCounter>(const WalkSetup&, ChainState*, long long,
                                                                const long long*, TiledPlaneCounter&);
+template void WalkLanes16Avx512<false, false, NarrowCounter>(const WalkSetup&, ChainState*, long long,
+    const long long*, NarrowCounter&);
+template void WalkLanes16Avx512<true, false, NarrowCounter>(const WalkSetup&, ChainState*, long long,
+    const long long*, NarrowCounter&);
+template void WalkLanes16Avx512<true, true, NarrowCounter>(const WalkSetup&, ChainState*, long long,
+    const long long*, NarrowCounter&);
+template void WalkLanes16Avx512<false, false, NarrowPlaneCounter>(const WalkSetup&, ChainState*, long long,
+    const long long*, NarrowPlaneCounter&);
+template void WalkLanes16Avx512<true, false, NarrowPlaneCounter>(const WalkSetup&, ChainState*, long long,
+    const long long*, NarrowPlaneCounter&);
+template void WalkLanes16Avx512<true, true, NarrowPlaneCounter>(const WalkSetup&, ChainState*, long long,
+    const long long*, NarrowPlaneCounter&);

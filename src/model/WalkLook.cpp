@@ -40,6 +40,13 @@ bool WalkCountsTiled(std::uint64_t counts)
     return counts > kTiledCountsFrom;
 }
 
+WalkCountsForm WalkCountsFormFor(std::uint64_t counts)
+{
+    if (WalkCountsTiled(counts))
+        return WalkCountsForm::Tiled;
+    return counts > kNarrowCountsFrom ? WalkCountsForm::Narrow : WalkCountsForm::Direct;
+}
+
 bool WalkColourSumsNarrow(int resolution, const WalkLook& look, int nmaps)
 {
     return ColourSums(look, nmaps) && SubPixels(resolution, look) * (32 + 8) <= kWalkMemoryBound;
@@ -50,8 +57,11 @@ std::uint64_t WalkThreadBytes(int resolution, const WalkLook& look, int nmaps)
     if (ColourSums(look, nmaps))
         return SubPixels(resolution, look) * (WalkColourSumsNarrow(resolution, look, nmaps) ? 8 : 32);
     const std::uint64_t counts = WalkCounts(resolution, look, nmaps);
-    if (!WalkCountsTiled(counts))
-        return counts * 4;
+    switch (WalkCountsFormFor(counts)) {
+    case WalkCountsForm::Direct: return counts * 4;
+    case WalkCountsForm::Narrow: return counts; // and a few KiB of wrapped counts
+    case WalkCountsForm::Tiled: break;
+    }
     // A thread's buckets: 16-bit offsets, kBucketStride a tile.
     constexpr std::uint64_t kTile = std::uint64_t{1} << kTileBits;
     return (counts + kTile - 1) / kTile * kBucketStride * sizeof(std::uint16_t);

@@ -19,9 +19,10 @@
 //
 // Memory: grey keeps a 32-bit count a sub-pixel, frame colours of up to 16
 // maps a count a map and sub-pixel: a total of 4 bytes a count. Beside it
-// each thread keeps counts of its own (4 bytes a count) or, where the counts
-// are tiled (more than kTiledCountsFrom of them, TiledCounts.h), its buckets
-// (about 1 byte a count). Frame colours of larger sets keep a count and
+// each thread keeps counts of its own (4 bytes a count), or a byte a count
+// (more than kNarrowCountsFrom counts, NarrowHitAccumulator.h), or, where
+// the counts are tiled (more than kTiledCountsFrom of them, TiledCounts.h),
+// its buckets (about 1 byte a count). Frame colours of larger sets keep a count and
 // three colour sums: a total of 32 bytes a sub-pixel and 8 a thread, or,
 // where those do not fit, 32 bytes a sub-pixel and thread, the first
 // thread's being the total. A walk whose single thread does not fit kWalkMemoryBound
@@ -60,10 +61,15 @@ constexpr std::uint64_t kWalkMemoryBound = std::uint64_t{4} << 30;
 // Frame colours count per map (4 bytes a map) up to this many maps.
 constexpr int kMaxPlaneMaps = 16;
 
-// Counts above this many are tiled: they no longer stay in the last-level
-// cache, and buckets cost less than increments in place (64 MiB of counts,
-// 4096 x 4096; docs/PERFORMANCE.md).
-constexpr std::uint64_t kTiledCountsFrom = std::uint64_t{1} << 24;
+// Counts above this many are kept a byte a count in each thread beside the
+// total: a thread's 32-bit counts (8 MiB, 1448 x 1448) would no longer stay
+// in the caches, its bytes do (docs/PERFORMANCE.md).
+constexpr std::uint64_t kNarrowCountsFrom = std::uint64_t{1} << 21;
+
+// Counts above this many are tiled: even their bytes (32 MiB, 5792 x 5792)
+// no longer stay in the last-level cache, and buckets cost less than
+// increments in place (docs/PERFORMANCE.md).
+constexpr std::uint64_t kTiledCountsFrom = std::uint64_t{1} << 25;
 
 // The 32-bit counts a walk keeps in its total for a picture of `resolution`
 // pixels a side in `look`, for a set of `nmaps` maps (the sub-pixels,
@@ -71,6 +77,12 @@ constexpr std::uint64_t kTiledCountsFrom = std::uint64_t{1} << 24;
 // colour sums of larger sets.
 std::uint64_t WalkCounts(int resolution, const WalkLook& look, int nmaps);
 bool WalkCountsTiled(std::uint64_t counts);
+
+// How a walk keeps its counts: each thread 4 bytes a count of its own
+// (HitAccumulator.h), a byte a count beside the total
+// (NarrowHitAccumulator.h), or buckets beside the total (TiledCounts.h).
+enum class WalkCountsForm { Direct, Narrow, Tiled };
+WalkCountsForm WalkCountsFormFor(std::uint64_t counts);
 
 // Frame colours of larger sets: whether the walk keeps their sums narrow
 // (a total of 32 bytes a sub-pixel and 8 a thread beside it,

@@ -15,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -609,6 +610,12 @@ WalkOptions Tiled(WalkOptions o)
     return o;
 }
 
+WalkOptions Narrow(WalkOptions o)
+{
+    o.counting = WalkOptions::Counting::Narrow;
+    return o;
+}
+
 std::vector<Layout> Layouts()
 {
     auto make = [](int threads, long long chunk, int warmup, bool vector) {
@@ -628,6 +635,8 @@ std::vector<Layout> Layouts()
         {"automatic", WalkOptions{}},
         {"two threads, vector lanes, counts in tiles", Tiled(make(2, 5003, 1000, true))},
         {"one thread, scalar chains, counts in tiles", Tiled(make(1, 4099, 300, false))},
+        {"two threads, vector lanes, a byte a count", Narrow(make(2, 5003, 1000, true))},
+        {"three threads, scalar chains, a byte a count", Narrow(make(3, 4099, 300, false))},
     };
 }
 
@@ -717,9 +726,10 @@ TEST(ChunkedWalk, SegmentsFoldIntoTheSameCounts)
     // Counts folded every few chunks add up to those of one fold.
     auto model = Fern();
     RandomWalk walk;
-    for (const auto counting : {WalkOptions::Counting::Direct, WalkOptions::Counting::Tiled}) {
+    for (const auto counting :
+         {WalkOptions::Counting::Direct, WalkOptions::Counting::Tiled, WalkOptions::Counting::Narrow}) {
         for (const long long segment : {1LL, 5000LL, 12345LL}) {
-            SCOPED_TRACE(testing::Message() << segment << (counting == WalkOptions::Counting::Tiled ? ", tiled" : ""));
+            SCOPED_TRACE(testing::Message() << segment << ", counting " << static_cast<int>(counting));
             WalkOptions o;
             o.threads = 2;
             o.chunkPoints = 2000;
@@ -745,6 +755,35 @@ TEST(ChunkedWalk, CountsStopAtTheLargestAndStayTheBrightest)
     std::vector<std::uint8_t> pix(counts.size() * 3);
     EXPECT_EQ(CountsToGrey(counts, 1000, pix), kMost);
     EXPECT_EQ(pix, (std::vector<std::uint8_t>{255, 255, 255, 255, 255, 255, 25, 25, 25, 0, 0, 0}));
+}
+
+TEST(ChunkedWalk, AWalkStoppedHalfWayLeavesNothingInTheNextOne)
+{
+    // Stopped once its first chunk groups are done, a walk leaves points in
+    // its threads' own counts; the next walk must not count them.
+    auto model = DefaultSet();
+    for (const auto counting :
+         {WalkOptions::Counting::Direct, WalkOptions::Counting::Narrow, WalkOptions::Counting::Tiled}) {
+        SCOPED_TRACE(testing::Message() << "counting " << static_cast<int>(counting));
+        RandomWalk walk;
+        WalkOptions o;
+        o.threads = 2;
+        o.chunkPoints = 5000;
+        o.counting = counting;
+        walk.SetOptions(o);
+        std::atomic<bool> cancel{false};
+        std::atomic<long long> done{0};
+        std::thread stopper([&] {
+            while (done.load() == 0) {
+            }
+            cancel = true;
+        });
+        Generator gen;
+        EXPECT_EQ(walk.Run(*model, gen, 20000000, {&cancel, &done}), 0);
+        stopper.join();
+        EXPECT_LT(done.load(), 20000000);
+        ExpectSameAsReference(*model, 300007, walk, 5);
+    }
 }
 
 TEST(ChunkedWalk, ACancelledWalkLeavesTheGeneratorAndReportsNoPoints)

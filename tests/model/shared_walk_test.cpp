@@ -172,6 +172,12 @@ WalkOptions Tiled(WalkOptions o)
     return o;
 }
 
+WalkOptions Narrow(WalkOptions o)
+{
+    o.counting = WalkOptions::Counting::Narrow;
+    return o;
+}
+
 // The narrow colour sums spilled into the total every `spill` points a pixel.
 WalkOptions Spilled(WalkOptions o, std::uint32_t spill)
 {
@@ -216,6 +222,15 @@ std::vector<WalkCase> Cases()
         // Enough points that every tile's bucket fills many times.
         {"frame colours, the planes counted in tiles", DefaultSet, Look(WalkColour::Frames, 4), 600001,
          Tiled(Options(2, 4999, 200000))},
+        // A byte a count a thread: on 64 x 64 pixels the lit ones wrap their
+        // bytes many times, in several segments; the expanding map's
+        // points all go to the discard slot, wrap it, and are taken back.
+        {"grey a byte a count, several segments", DefaultSet, Look(WalkColour::Grey, 1), 600001,
+         Narrow(Options(2, 3001, 200000))},
+        {"grey a byte a count, chunks walked again", Expanding, Look(WalkColour::Grey, 1), 30011,
+         Narrow(Options(2, 701, 9000))},
+        {"frame colours, the planes a byte a count, a warm-up too short", DefaultSet, Look(WalkColour::Frames, 1),
+         400009, Narrow(Options(2, 499, 100000, 2))},
         // Narrow sums spilled every other point a pixel while chunks are
         // taken back from the total.
         {"frame colours of 1000 maps, narrow sums spilled, chunks walked again", ThousandMaps,

@@ -188,17 +188,22 @@ TEST(WalkLook, FrameColoursAreSummedExactlyInEveryLayout)
     WalkOptions spillThird = scalar;
     spillThird.threads = 2;
     spillThird.colourSpill = 3;
+    // Up to 16 maps: the planes a byte a count a thread (and, for larger
+    // sets, whatever the automatic choice is).
+    WalkOptions narrow = segments;
+    narrow.counting = WalkOptions::Counting::Narrow;
     for (Case& c : cases) {
         const std::vector<std::uint64_t> ref = ReferenceColourSums(*c.model, 99, c.points, 512);
         RandomWalk grey;
         Generator gg;
         gg.seed = 99;
         grey.Run(*c.model, gg, c.points);
-        for (const WalkOptions& options : {scalar, vector, segments, WalkOptions{}, fullWidth, spillEach, spillThird}) {
+        for (const WalkOptions& options :
+             {scalar, vector, segments, WalkOptions{}, fullWidth, spillEach, spillThird, narrow}) {
             SCOPED_TRACE(testing::Message() << c.name << ", threads " << options.threads << ", chunk "
                                             << options.chunkPoints << ", segment " << options.segmentPoints
-                                            << ", spill " << options.colourSpill << ", direct "
-                                            << (options.counting == WalkOptions::Counting::Direct));
+                                            << ", spill " << options.colourSpill << ", counting "
+                                            << static_cast<int>(options.counting));
             RandomWalk walk;
             walk.SetOptions(options);
             walk.SetLook(Look(WalkColour::Frames));
@@ -358,10 +363,30 @@ TEST(WalkLook, MemoryBound)
         EXPECT_TRUE(WalkFits(l.resolution, l.look, l.nmaps));
         EXPECT_FALSE(WalkFits(l.resolution + 1, l.look, l.nmaps));
     }
-    // Counts the caches hold stay in place: 4 bytes a count a thread.
-    EXPECT_FALSE(WalkCountsTiled(WalkCounts(2048, WalkLook{}, 3)));
-    EXPECT_TRUE(WalkCountsTiled(WalkCounts(4096, WalkLook{}, 3)));
-    EXPECT_EQ(WalkThreadBytes(2048, WalkLook{}, 3), 4 * (2048ull * 2048 + 1));
+    // Counts the caches hold stay in place: 4 bytes a count a thread; up
+    // to 5792 x 5792 a byte a count; tiled beyond.
+    const struct {
+        int resolution;
+        WalkLook look;
+        int nmaps;
+        WalkCountsForm form;
+        std::uint64_t threadBytes;
+    } forms[] = {
+        {1024, WalkLook{}, 3, WalkCountsForm::Direct, 4 * (1024ull * 1024 + 1)},
+        {1448, WalkLook{}, 3, WalkCountsForm::Direct, 4 * (1448ull * 1448 + 1)},
+        {1449, WalkLook{}, 3, WalkCountsForm::Narrow, 1449ull * 1449 + 1},
+        {4096, WalkLook{}, 3, WalkCountsForm::Narrow, 4096ull * 4096 + 1},
+        {5792, WalkLook{}, 3, WalkCountsForm::Narrow, 5792ull * 5792 + 1},
+        {5793, WalkLook{}, 3, WalkCountsForm::Tiled, (5793ull * 5793 + 65536) / 65536 * kBucketStride * 2},
+        // Frame colours: a plane a map. 3 maps at 512 stay in place, 12 do not.
+        {512, Look(WalkColour::Frames), 3, WalkCountsForm::Direct, 4 * 3 * (512ull * 512 + 1)},
+        {512, Look(WalkColour::Frames), 12, WalkCountsForm::Narrow, 12 * (512ull * 512 + 1)},
+    };
+    for (const auto& f : forms) {
+        SCOPED_TRACE(testing::Message() << f.nmaps << " maps at " << f.resolution);
+        EXPECT_EQ(WalkCountsFormFor(WalkCounts(f.resolution, f.look, f.nmaps)), f.form);
+        EXPECT_EQ(WalkThreadBytes(f.resolution, f.look, f.nmaps), f.threadBytes);
+    }
     EXPECT_TRUE(WalkFits(4096, Look(WalkColour::Grey, WalkTone::Linear, 1.0, 4), 1000));
     // Threads are fewer where their sums would not fit, never none.
     EXPECT_EQ(WalkThreadsThatFit(512, WalkLook{}, 3, 8), 8);
