@@ -48,15 +48,15 @@ private:
     std::uint64_t hash_ = 0xcbf29ce484222325ULL;
 };
 
-// How `n` counts are kept: as the memory bound counts them (WalkLook.h),
+// How the counts are kept: as the memory bound counts them (WalkLook.h),
 // unless the options say otherwise.
-WalkCountsForm CountsForm(WalkOptions::Counting counting, std::size_t n)
+WalkCountsForm CountsForm(WalkOptions::Counting counting, WalkCountsForm bound)
 {
     switch (counting) {
     case WalkOptions::Counting::Direct: return WalkCountsForm::Direct;
     case WalkOptions::Counting::Tiled: return WalkCountsForm::Tiled;
     case WalkOptions::Counting::Narrow: return WalkCountsForm::Narrow;
-    default: return WalkCountsFormFor(n);
+    default: return bound;
     }
 }
 
@@ -128,7 +128,8 @@ long long RandomWalk::Run(Model& model, Generator& gen, long long npoints, const
     const int wanted = options.threads > 0 ? options.threads : HardwareThreads();
     options.threads = WalkThreadsThatFit(resolution_, look_, nmaps, wanted);
     const std::uint64_t counts = WalkCounts(resolution_, look_, nmaps);
-    if (options.counting == WalkOptions::Counting::Direct && WalkCountsFormFor(counts) != WalkCountsForm::Direct) {
+    const WalkCountsForm boundForm = WalkCountsFormFor(resolution_, look_, nmaps);
+    if (options.counting == WalkOptions::Counting::Direct && boundForm != WalkCountsForm::Direct) {
         // Counts kept in place where the bound reckons with bytes or
         // buckets: each thread keeps 4 bytes a count.
         const std::uint64_t room = kWalkMemoryBound - std::min(kWalkMemoryBound, 4 * counts);
@@ -158,7 +159,7 @@ long long RandomWalk::Run(Model& model, Generator& gen, long long npoints, const
             m[3] = (c >> 16) & 255u;
         }
         JoinJournal(shared, WalkIdentity(model, resolution_, look_, gen.seed, n));
-        const WalkCountsForm form = CountsForm(options.counting, mapCounts_.size());
+        const WalkCountsForm form = CountsForm(options.counting, boundForm);
         if (nmaps <= kMaxPlaneMaps && form == WalkCountsForm::Tiled) {
             tiledPlaneAccumulator_.Attach(&mapCounts_, setup.res * setup.res + 1);
             done = RunChunkedWalk(setup, gen, n, options, control, tiledPlaneAccumulator_, chunks_, stats_, shared);
@@ -177,7 +178,7 @@ long long RandomWalk::Run(Model& model, Generator& gen, long long npoints, const
         }
     } else {
         JoinJournal(shared, WalkIdentity(model, resolution_, look_, gen.seed, n));
-        const WalkCountsForm form = CountsForm(options.counting, hits_.size());
+        const WalkCountsForm form = CountsForm(options.counting, boundForm);
         if (form == WalkCountsForm::Tiled) {
             tiledAccumulator_.Attach(&hits_);
             done = RunChunkedWalk(setup, gen, n, options, control, tiledAccumulator_, chunks_, stats_, shared);

@@ -40,11 +40,13 @@ bool WalkCountsTiled(std::uint64_t counts)
     return counts > kTiledCountsFrom;
 }
 
-WalkCountsForm WalkCountsFormFor(std::uint64_t counts)
+WalkCountsForm WalkCountsFormFor(int resolution, const WalkLook& look, int nmaps)
 {
+    const std::uint64_t counts = WalkCounts(resolution, look, nmaps);
     if (WalkCountsTiled(counts))
         return WalkCountsForm::Tiled;
-    return counts > kNarrowCountsFrom ? WalkCountsForm::Narrow : WalkCountsForm::Direct;
+    const std::uint64_t narrowFrom = look.colour == WalkColour::Frames ? kNarrowPlaneCountsFrom : kNarrowCountsFrom;
+    return counts > narrowFrom ? WalkCountsForm::Narrow : WalkCountsForm::Direct;
 }
 
 bool WalkColourSumsNarrow(int resolution, const WalkLook& look, int nmaps)
@@ -57,7 +59,7 @@ std::uint64_t WalkThreadBytes(int resolution, const WalkLook& look, int nmaps)
     if (ColourSums(look, nmaps))
         return SubPixels(resolution, look) * (WalkColourSumsNarrow(resolution, look, nmaps) ? 8 : 32);
     const std::uint64_t counts = WalkCounts(resolution, look, nmaps);
-    switch (WalkCountsFormFor(counts)) {
+    switch (WalkCountsFormFor(resolution, look, nmaps)) {
     case WalkCountsForm::Direct: return counts * 4;
     case WalkCountsForm::Narrow: return counts; // and a few KiB of wrapped counts
     case WalkCountsForm::Tiled: break;

@@ -20,7 +20,8 @@
 // Memory: grey keeps a 32-bit count a sub-pixel, frame colours of up to 16
 // maps a count a map and sub-pixel: a total of 4 bytes a count. Beside it
 // each thread keeps counts of its own (4 bytes a count), or a byte a count
-// (more than kNarrowCountsFrom counts, NarrowHitAccumulator.h), or, where
+// (more than kNarrowCountsFrom counts, kNarrowPlaneCountsFrom in frame
+// colours; NarrowHitAccumulator.h), or, where
 // the counts are tiled (more than kTiledCountsFrom of them, TiledCounts.h),
 // its buckets (about 1 byte a count). Frame colours of larger sets keep a count and
 // three colour sums: a total of 32 bytes a sub-pixel and 8 a thread, or,
@@ -62,9 +63,12 @@ constexpr std::uint64_t kWalkMemoryBound = std::uint64_t{4} << 30;
 constexpr int kMaxPlaneMaps = 16;
 
 // Counts above this many are kept a byte a count in each thread beside the
-// total: a thread's 32-bit counts (8 MiB, 1448 x 1448) would no longer stay
-// in the caches, its bytes do (docs/PERFORMANCE.md).
-constexpr std::uint64_t kNarrowCountsFrom = std::uint64_t{1} << 21;
+// total: a thread's 32-bit counts (32 MiB, 2896 x 2896) no longer stay in
+// the caches, its bytes do. In frame colours each point lands in its map's
+// plane, so the counts a walk touches spread over every plane and leave
+// the caches sooner: there from 8 MiB of counts (docs/PERFORMANCE.md).
+constexpr std::uint64_t kNarrowCountsFrom = std::uint64_t{1} << 23;
+constexpr std::uint64_t kNarrowPlaneCountsFrom = std::uint64_t{1} << 21;
 
 // Counts above this many are tiled: even their bytes (32 MiB, 5792 x 5792)
 // no longer stay in the last-level cache, and buckets cost less than
@@ -82,7 +86,7 @@ bool WalkCountsTiled(std::uint64_t counts);
 // (HitAccumulator.h), a byte a count beside the total
 // (NarrowHitAccumulator.h), or buckets beside the total (TiledCounts.h).
 enum class WalkCountsForm { Direct, Narrow, Tiled };
-WalkCountsForm WalkCountsFormFor(std::uint64_t counts);
+WalkCountsForm WalkCountsFormFor(int resolution, const WalkLook& look, int nmaps);
 
 // Frame colours of larger sets: whether the walk keeps their sums narrow
 // (a total of 32 bytes a sub-pixel and 8 a thread beside it,

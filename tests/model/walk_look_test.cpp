@@ -364,7 +364,7 @@ TEST(WalkLook, MemoryBound)
         EXPECT_FALSE(WalkFits(l.resolution + 1, l.look, l.nmaps));
     }
     // Counts the caches hold stay in place: 4 bytes a count a thread; up
-    // to 5792 x 5792 a byte a count; tiled beyond.
+    // to 5792 x 5792 a byte a count; tiled beyond. Planes go narrow sooner.
     const struct {
         int resolution;
         WalkLook look;
@@ -373,18 +373,23 @@ TEST(WalkLook, MemoryBound)
         std::uint64_t threadBytes;
     } forms[] = {
         {1024, WalkLook{}, 3, WalkCountsForm::Direct, 4 * (1024ull * 1024 + 1)},
-        {1448, WalkLook{}, 3, WalkCountsForm::Direct, 4 * (1448ull * 1448 + 1)},
-        {1449, WalkLook{}, 3, WalkCountsForm::Narrow, 1449ull * 1449 + 1},
+        {2048, WalkLook{}, 3, WalkCountsForm::Direct, 4 * (2048ull * 2048 + 1)},
+        {2896, WalkLook{}, 3, WalkCountsForm::Direct, 4 * (2896ull * 2896 + 1)},
+        {2897, WalkLook{}, 3, WalkCountsForm::Narrow, 2897ull * 2897 + 1},
         {4096, WalkLook{}, 3, WalkCountsForm::Narrow, 4096ull * 4096 + 1},
         {5792, WalkLook{}, 3, WalkCountsForm::Narrow, 5792ull * 5792 + 1},
         {5793, WalkLook{}, 3, WalkCountsForm::Tiled, (5793ull * 5793 + 65536) / 65536 * kBucketStride * 2},
-        // Frame colours: a plane a map. 3 maps at 512 stay in place, 12 do not.
-        {512, Look(WalkColour::Frames), 3, WalkCountsForm::Direct, 4 * 3 * (512ull * 512 + 1)},
+        // Frame colours: a plane a map. 7 maps at 512 stay in place, 8 do
+        // not; 4 maps are tiled beyond 2896.
+        {512, Look(WalkColour::Frames), 7, WalkCountsForm::Direct, 4 * 7 * (512ull * 512 + 1)},
+        {512, Look(WalkColour::Frames), 8, WalkCountsForm::Narrow, 8 * (512ull * 512 + 1)},
         {512, Look(WalkColour::Frames), 12, WalkCountsForm::Narrow, 12 * (512ull * 512 + 1)},
+        {2896, Look(WalkColour::Frames), 4, WalkCountsForm::Narrow, 4 * (2896ull * 2896 + 1)},
+        {2897, Look(WalkColour::Frames), 4, WalkCountsForm::Tiled, (4 * (2897ull * 2897 + 1) + 65535) / 65536 * kBucketStride * 2},
     };
     for (const auto& f : forms) {
         SCOPED_TRACE(testing::Message() << f.nmaps << " maps at " << f.resolution);
-        EXPECT_EQ(WalkCountsFormFor(WalkCounts(f.resolution, f.look, f.nmaps)), f.form);
+        EXPECT_EQ(WalkCountsFormFor(f.resolution, f.look, f.nmaps), f.form);
         EXPECT_EQ(WalkThreadBytes(f.resolution, f.look, f.nmaps), f.threadBytes);
     }
     EXPECT_TRUE(WalkFits(4096, Look(WalkColour::Grey, WalkTone::Linear, 1.0, 4), 1000));
