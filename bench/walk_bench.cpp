@@ -252,9 +252,10 @@ void BM_WalkScalar(benchmark::State& state)
 }
 
 // Print sizes: the same walk with its counts kept directly (a random
-// increment a point) or tiled (bucketed by tiles the caches hold), in the
-// same run. Arguments: set (0 default, 1 fern, 2 thousand maps), resolution,
-// counting (0 direct, 1 tiled), threads (0 every core), points. The time is
+// increment a point), tiled (bucketed by tiles the caches hold) or a byte a
+// count a thread, in the same run. Arguments: set (0 default, 1 fern, 2
+// thousand maps), resolution, counting (0 direct, 1 tiled, 2 bytes), threads
+// (0 every core), points. The time is
 // the marginal cost of the points: each iteration's walk less a walk of
 // 10^5 points (clearing the counts, the threads' start, the last buckets),
 // which is what a longer render adds; the walks reuse their scratch, so no
