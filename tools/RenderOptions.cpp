@@ -61,8 +61,9 @@ struct Options {
         QStringLiteral("supersample"),
         QStringLiteral("Walk: count at S times the size each way and average, S from 1 to 4. The walk's sums "
                        "are a total of (size * S)^2 * 4 bytes in grey (4 bytes a map in frame colours) and, "
-                       "per thread, as much again below 4096 x 4096 counts or about a quarter of it from "
-                       "there on; frame colours above 16 maps take a total of 32 bytes a count and 8 per thread "
+                       "per thread, as much again up to 2896 x 2896 counts (2^21 counts in frame colours) or "
+                       "about a quarter of it beyond; frame colours above 16 maps take a total of 32 bytes a "
+                       "count and 8 per thread "
                        "(32 per thread and no total where those do not fit). "
                        "They are bounded by 4 GiB in all: fewer threads run where they are tight, and a walk "
                        "whose one thread does not fit is refused. Default: the set-up file's."),
