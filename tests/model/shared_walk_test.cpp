@@ -222,6 +222,10 @@ std::vector<WalkCase> Cases()
         // Enough points that every tile's bucket fills many times.
         {"frame colours, the planes counted in tiles", DefaultSet, Look(WalkColour::Frames, 4), 600001,
          Tiled(Options(2, 4999, 200000))},
+        // Narrow sums spilled every other point a pixel while chunks are
+        // taken back from the total.
+        {"frame colours of 1000 maps, narrow sums spilled, chunks walked again", ThousandMaps,
+         Look(WalkColour::Frames, 1), 40009, Spilled(Options(2, 499, 10000, 2), 2)},
         // A byte a count a thread: on 64 x 64 pixels the lit ones wrap their
         // bytes many times, in several segments; the expanding map's
         // points all go to the discard slot, wrap it, and are taken back.
@@ -231,10 +235,6 @@ std::vector<WalkCase> Cases()
          Narrow(Options(2, 701, 9000))},
         {"frame colours, the planes a byte a count, a warm-up too short", DefaultSet, Look(WalkColour::Frames, 1),
          400009, Narrow(Options(2, 499, 100000, 2))},
-        // Narrow sums spilled every other point a pixel while chunks are
-        // taken back from the total.
-        {"frame colours of 1000 maps, narrow sums spilled, chunks walked again", ThousandMaps,
-         Look(WalkColour::Frames, 1), 40009, Spilled(Options(2, 499, 10000, 2), 2)},
     };
 }
 
@@ -380,7 +380,8 @@ TEST(WalkJournal, AWalkTakenUpAgainCountsWhatTheUnbrokenWalkCounts)
 {
     // Several segments each, so that there is a position between them.
     for (const WalkCase& c :
-         {Cases()[1], Cases()[2], Cases()[3], Cases()[4], Cases()[7], Cases()[8], Cases()[10], Cases()[11]}) {
+         {Cases()[1], Cases()[2], Cases()[3], Cases()[4], Cases()[7], Cases()[8], Cases()[10], Cases()[11],
+          Cases()[12], Cases()[13], Cases()[14]}) {
         const Outcome alone = Alone(c, 99);
         for (const auto& [before, after] : {std::pair{1, 1}, std::pair{1, 2}, std::pair{3, 1}, std::pair{2, 3}}) {
             SCOPED_TRACE(testing::Message() << c.name << ", saved by " << before << " processes, taken up by "
