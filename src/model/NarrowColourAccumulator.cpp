@@ -1,5 +1,7 @@
 #include "NarrowColourAccumulator.h"
 
+#include "ThreadScratch.h"
+
 #include <atomic>
 #include <cassert>
 
@@ -40,13 +42,7 @@ void NarrowColourAccumulator::Attach(ColourSumBuffer* total, const std::uint64_t
 void NarrowColourAccumulator::Prepare(int threads, bool /*firstSegment*/)
 {
     const std::size_t n = total_->size() / kColourWords;
-    const bool sameShape = scratch_.size() == static_cast<std::size_t>(threads) &&
-                           (scratch_.empty() || scratch_.front().size() == n);
-    if (!sameShape || !cleared_) { // else the last fold cleared them
-        scratch_.resize(static_cast<std::size_t>(threads)); // fewer threads than before: their memory goes
-        for (std::vector<std::uint64_t>& s : scratch_)
-            s.assign(n, 0u);
-    }
+    PrepareThreadScratch(scratch_, threads, n, cleared_);
     cleared_ = false; // until this segment is folded
 }
 

@@ -1,5 +1,7 @@
 #include "NarrowHitAccumulator.h"
 
+#include "ThreadScratch.h"
+
 #include <algorithm>
 #include <cassert>
 #include <limits>
@@ -23,13 +25,7 @@ void NarrowHitAccumulator::Attach(std::vector<std::uint32_t>* total)
 void NarrowHitAccumulator::Prepare(int threads, bool firstSegment)
 {
     const std::size_t n = total_->size();
-    const bool sameShape = scratch_.size() == static_cast<std::size_t>(threads) &&
-                           (scratch_.empty() || scratch_.front().size() == n);
-    if (!sameShape || !cleared_) { // else the last fold cleared them
-        scratch_.resize(static_cast<std::size_t>(threads)); // fewer threads than before: their memory goes
-        for (std::vector<std::uint8_t>& s : scratch_)
-            s.assign(n, 0u);
-    }
+    PrepareThreadScratch(scratch_, threads, n, cleared_);
     wrapped_.resize(scratch_.size());
     for (std::vector<std::uint32_t>& w : wrapped_)
         w.resize(NarrowCounter::kMostWrapped);
