@@ -342,6 +342,8 @@ template bool RunChunkedWalk<TiledPlaneAccumulator>(const WalkSetup&, Generator&
                                                     const WalkControl&, TiledPlaneAccumulator&,
                                                     std::vector<ChunkRecord>&, WalkStats&, const WalkSharing&);
 template bool RunChunkedWalk<NarrowHitAccumulator>(const WalkSetup&, Generator&, long long, const WalkOptions&,
-    const WalkControl&, NarrowHitAccumulator&, std::vector<ChunkRecord>&, WalkStats&, const WalkSharing&);
+                                                   const WalkControl&, NarrowHitAccumulator&,
+                                                   std::vector<ChunkRecord>&, WalkStats&, const WalkSharing&);
 template bool RunChunkedWalk<NarrowPlaneAccumulator>(const WalkSetup&, Generator&, long long, const WalkOptions&,
-    const WalkControl&, NarrowPlaneAccumulator&, std::vector<ChunkRecord>&, WalkStats&, const WalkSharing&);
+                                                     const WalkControl&, NarrowPlaneAccumulator&,
+                                                     std::vector<ChunkRecord>&, WalkStats&, const WalkSharing&);

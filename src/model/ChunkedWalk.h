@@ -70,8 +70,8 @@ struct WalkOptions {
     // How the counts are kept (RandomWalk.h, WalkLook.h): in place for
     // pictures whose counts the caches hold, a byte a count a thread for
     // larger ones, tiled for pictures far larger than the caches, or as
-    // chosen here. The counts
-    // are the same either way; only the time and the memory differ.
+    // chosen here. The counts are the same either way; only the time and
+    // the memory differ.
     // Frame colours of larger sets keep narrow sums where they fit and
     // Automatic, full-width sums in place with Direct.
     enum class Counting { Automatic, Direct, Tiled, Narrow } counting = Counting::Automatic;

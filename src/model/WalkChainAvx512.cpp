@@ -278,14 +278,14 @@ template void WalkLanes16Avx512<true, false, TiledPlaneCounter>(const WalkSetup&
 template void WalkLanes16Avx512<true, true, TiledPlaneCounter>(const WalkSetup&, ChainState*, long long,
                                                                const long long*, TiledPlaneCounter&);
 template void WalkLanes16Avx512<false, false, NarrowCounter>(const WalkSetup&, ChainState*, long long,
-    const long long*, NarrowCounter&);
+                                                             const long long*, NarrowCounter&);
 template void WalkLanes16Avx512<true, false, NarrowCounter>(const WalkSetup&, ChainState*, long long,
-    const long long*, NarrowCounter&);
+                                                            const long long*, NarrowCounter&);
 template void WalkLanes16Avx512<true, true, NarrowCounter>(const WalkSetup&, ChainState*, long long,
-    const long long*, NarrowCounter&);
+                                                           const long long*, NarrowCounter&);
 template void WalkLanes16Avx512<false, false, NarrowPlaneCounter>(const WalkSetup&, ChainState*, long long,
-    const long long*, NarrowPlaneCounter&);
+                                                                  const long long*, NarrowPlaneCounter&);
 template void WalkLanes16Avx512<true, false, NarrowPlaneCounter>(const WalkSetup&, ChainState*, long long,
-    const long long*, NarrowPlaneCounter&);
+                                                                 const long long*, NarrowPlaneCounter&);
 template void WalkLanes16Avx512<true, true, NarrowPlaneCounter>(const WalkSetup&, ChainState*, long long,
-    const long long*, NarrowPlaneCounter&);
+                                                                const long long*, NarrowPlaneCounter&);

@@ -35,15 +35,10 @@ std::uint64_t WalkCounts(int resolution, const WalkLook& look, int nmaps)
     return SubPixels(resolution, look) * planes;
 }
 
-bool WalkCountsTiled(std::uint64_t counts)
-{
-    return counts > kTiledCountsFrom;
-}
-
 WalkCountsForm WalkCountsFormFor(int resolution, const WalkLook& look, int nmaps)
 {
     const std::uint64_t counts = WalkCounts(resolution, look, nmaps);
-    if (WalkCountsTiled(counts))
+    if (counts > kTiledCountsFrom)
         return WalkCountsForm::Tiled;
     const std::uint64_t narrowFrom = look.colour == WalkColour::Frames ? kNarrowPlaneCountsFrom : kNarrowCountsFrom;
     return counts > narrowFrom ? WalkCountsForm::Narrow : WalkCountsForm::Direct;

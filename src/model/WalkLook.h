@@ -21,10 +21,9 @@
 // maps a count a map and sub-pixel: a total of 4 bytes a count. Beside it
 // each thread keeps counts of its own (4 bytes a count), or a byte a count
 // (more than kNarrowCountsFrom counts, kNarrowPlaneCountsFrom in frame
-// colours; NarrowHitAccumulator.h), or, where
-// the counts are tiled (more than kTiledCountsFrom of them, TiledCounts.h),
-// its buckets (about 1 byte a count). Frame colours of larger sets keep a count and
-// three colour sums: a total of 32 bytes a sub-pixel and 8 a thread, or,
+// colours; NarrowHitAccumulator.h), or, where the counts are tiled (more
+// than kTiledCountsFrom of them, TiledCounts.h), its buckets (about 1 byte
+// a count). Frame colours of larger sets keep a count and three colour sums: a total of 32 bytes a sub-pixel and 8 a thread, or,
 // where those do not fit, 32 bytes a sub-pixel and thread, the first
 // thread's being the total. A walk whose single thread does not fit kWalkMemoryBound
 // is refused by its callers (WalkFits); otherwise the walk runs on as many
@@ -80,7 +79,6 @@ constexpr std::uint64_t kTiledCountsFrom = std::uint64_t{1} << 25;
 // resolution · S a side, plus a discard slot, once or a map); 0 for the
 // colour sums of larger sets.
 std::uint64_t WalkCounts(int resolution, const WalkLook& look, int nmaps);
-bool WalkCountsTiled(std::uint64_t counts);
 
 // How a walk keeps its counts: each thread 4 bytes a count of its own
 // (HitAccumulator.h), a byte a count beside the total
