@@ -75,7 +75,7 @@ QString FileCommands::TakeFile(const QString& name)
     // refused file is never the target of a later "Save".
     const QString error = Load(name);
     if (error.isEmpty()) {
-        document_.SetFileName(name);
+        document_.ReplaceFile(name);
         // One undo step takes back the whole file; the set read is the one on disk.
         document_.history().Name(OpenStepName(name));
         document_.history().SetCleanAfterStep();
@@ -102,7 +102,7 @@ QString FileCommands::New()
         const Setup start = window_.startSetup();
         document_.history().Record(tr("New"), {}, -1, [&] {
             window_.applySetup(start);
-            document_.SetFileName({});
+            document_.ReplaceFile({});
             document_.history().SetCleanAfterStep();
         });
     }

@@ -120,7 +120,7 @@ QString IfsMenu::ImportEntry(const QString& name, const IfsEntry& entry)
     // so it starts unsaved.
     window_.document->history().Record(QStringLiteral("Import %1").arg(QString::fromStdString(entry.name)), {}, -1, [&] {
         window_.applySetup(setup);
-        window_.document->SetFileName({});
+        window_.document->ReplaceFile({});
     });
     entryName_ = QString::fromStdString(entry.name);
     window_.dialogs->FileUsed(name, kIfsFilter);
@@ -161,7 +161,7 @@ QString IfsMenu::OpenExample(const QString& path)
         window_.document->history().Record(QStringLiteral("Open %1").arg(QFileInfo(path).fileName()), {}, -1, [&] {
             error = window_.loadSetup(path);
             if (error.isEmpty())
-                window_.document->SetFileName({});
+                window_.document->ReplaceFile({});
         });
     }
     window_.followAnimate();

@@ -33,6 +33,7 @@ SetupDocument::SetupDocument(QObject* parent) : QObject(parent)
         },
         this);
     connect(history_, &TUndoHistory::cleanChanged, this, &SetupDocument::CleanChanged);
+    connect(history_, &TUndoHistory::fileNameChanged, this, &SetupDocument::FileNameChanged);
     history_->TrackTimeline([this] { return timeline_; },
                             [this](TUndoHistory::TimelineValue value) {
                                 timeline_ = std::move(value);
@@ -96,16 +97,16 @@ QString SetupDocument::Open(const QString& name)
         return error;
     history_->Record(tr("Open %1").arg(QFileInfo(name).fileName()), {}, -1, [&] {
         Apply(*setup);
+        ReplaceFile(name);
         history_->SetCleanAfterStep();
     });
-    SetFileName(name);
     return {};
 }
 
 QString SetupDocument::Save()
 {
-    Q_ASSERT_X(!fileName_.isEmpty(), "SetupDocument::Save", "the document has no file yet: SaveAs");
-    return SaveAs(fileName_);
+    Q_ASSERT_X(!FileName().isEmpty(), "SetupDocument::Save", "the document has no file yet: SaveAs");
+    return SaveAs(FileName());
 }
 
 QString SetupDocument::SaveAs(const QString& name)
@@ -154,7 +155,7 @@ bool SetupDocument::TimelineIsSaved() const
 
 QString SetupDocument::DisplayName() const
 {
-    return fileName_.isEmpty() ? tr("Untitled") : QFileInfo(fileName_).fileName();
+    return FileName().isEmpty() ? tr("Untitled") : QFileInfo(FileName()).fileName();
 }
 
 bool SetupDocument::IsClean() const
@@ -167,12 +168,19 @@ void SetupDocument::SetClean()
     history_->SetClean();
 }
 
+const QString& SetupDocument::FileName() const
+{
+    return history_->FileName();
+}
+
 void SetupDocument::SetFileName(const QString& name)
 {
-    if (name == fileName_)
-        return;
-    fileName_ = name;
-    emit FileNameChanged(name);
+    history_->RenameFile(name);
+}
+
+void SetupDocument::ReplaceFile(const QString& name)
+{
+    history_->ReplaceFile(name);
 }
 
 QString StyleName(int style)

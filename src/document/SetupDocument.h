@@ -7,7 +7,9 @@
 //     weight mode, "Show condensation set");
 //   - the file it was opened from or last saved to (empty until then);
 //   - its undo history (TUndoHistory), whose clean index is the clean state:
-//     clean while the set is the one last opened or saved.
+//     clean while the set is the one last opened or saved. The history
+//     keeps the file name too, so that undoing an open brings back the
+//     file the earlier set belongs to, saved or not as it was.
 //
 // The timeline: the keyframed animation being edited beside the set-up
 // (animation/KeyedAnimation.h), empty until a key is set, with a file of its
@@ -96,14 +98,18 @@ public:
     // keys and never had a file.
     bool TimelineIsSaved() const;
 
-    const QString& FileName() const { return fileName_; }
+    const QString& FileName() const;
     // The file's own name (no folder), or "Untitled" before the first save.
     QString DisplayName() const;
     bool IsClean() const;
     // The set now is the one in the file (a caller that wrote it itself).
     void SetClean();
-    // The document takes `name` as its file (the window's own "Open").
+    // The set is saved under `name` from now on (a "Save as").
     void SetFileName(const QString& name);
+    // Inside the step that replaces the set (an open, "New", an import,
+    // an example): the set now belongs to `name` (empty: to no file), and
+    // undoing the step brings back the file before it.
+    void ReplaceFile(const QString& name);
 
 signals:
     void Changed();
@@ -115,7 +121,6 @@ signals:
 private:
     Model model_;
     SetupControls controls_;
-    QString fileName_;
     std::shared_ptr<const KeyedAnimation> timeline_ = std::make_shared<const KeyedAnimation>();
     std::shared_ptr<const KeyedAnimation> savedTimeline_; // as last opened or saved; none before
     QString timelineFile_;

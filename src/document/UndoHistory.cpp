@@ -14,6 +14,18 @@ struct TimelineChange {
     bool Changed() const { return before != after; }
 };
 
+// The moment shown before and after a step; none while no view tracks one.
+struct MomentChange {
+    std::optional<double> before, after;
+};
+
+// The file before and after a step that replaced the document; both empty
+// when the step left it alone.
+struct FileChange {
+    TUndoHistory::FileValue before, after;
+    bool Changed() const { return before != after; }
+};
+
 namespace {
 
 // What the animation's keys hold, near enough for the memory budget.
@@ -33,10 +45,10 @@ std::size_t TimelineBytes(const TimelineChange& change)
 // history can put the newest steps on a fresh stack when it drops the oldest.
 class StepCommand : public QUndoCommand {
 public:
-    StepCommand(TUndoHistory* history, std::shared_ptr<UndoStep> step, TimelineChange timeline, const QString& text,
-                int id, int windowMs, qint64 timeMs)
-        : QUndoCommand(text), history_(history), step_(std::move(step)), timeline_(std::move(timeline)), id_(id),
-          windowMs_(windowMs), lastMs_(timeMs)
+    StepCommand(TUndoHistory* history, std::shared_ptr<UndoStep> step, TimelineChange timeline, FileChange file,
+                MomentChange moment, const QString& text, int id, int windowMs, qint64 timeMs)
+        : QUndoCommand(text), history_(history), step_(std::move(step)), timeline_(std::move(timeline)),
+          file_(std::move(file)), moment_(moment), id_(id), windowMs_(windowMs), lastMs_(timeMs)
     {
     }
 
@@ -46,22 +58,25 @@ public:
     void redo() override
     {
         if (pushed_)
-            history_->Replay(*step_, timeline_.Changed() ? timeline_.after : nullptr, StepDirection::Redo);
+            history_->Replay(*step_, timeline_.Changed() ? timeline_.after : nullptr, file_.after, moment_.after,
+                             StepDirection::Redo);
         pushed_ = true;
     }
 
     void undo() override
     {
-        history_->Replay(*step_, timeline_.Changed() ? timeline_.before : nullptr, StepDirection::Undo);
+        history_->Replay(*step_, timeline_.Changed() ? timeline_.before : nullptr, file_.before, moment_.before,
+                         StepDirection::Undo);
     }
 
     bool mergeWith(const QUndoCommand* other) override
     {
         const auto* later = static_cast<const StepCommand*>(other);
         if (history_->rebuilding_ || (windowMs_ >= 0 && later->lastMs_ - lastMs_ > windowMs_) ||
-            timeline_.Changed() || later->timeline_.Changed())
+            timeline_.Changed() || later->timeline_.Changed() || file_.Changed() || later->file_.Changed())
             return false;
         MergeSteps(*step_, *later->step_);
+        moment_.after = later->moment_.after;
         lastMs_ = later->lastMs_;
         setText(later->text()); // a run of moments shown is named by the last
 
@@ -71,6 +86,8 @@ public:
 
     const std::shared_ptr<UndoStep>& step() const { return step_; }
     const TimelineChange& timeline() const { return timeline_; }
+    const FileChange& file() const { return file_; }
+    const MomentChange& moment() const { return moment_; }
     std::size_t Bytes() const { return StepBytes(*step_) + TimelineBytes(timeline_); }
     int windowMs() const { return windowMs_; }
     qint64 lastMs() const { return lastMs_; }
@@ -79,6 +96,8 @@ private:
     TUndoHistory* history_;
     std::shared_ptr<UndoStep> step_;
     TimelineChange timeline_;
+    FileChange file_;
+    MomentChange moment_;
     int id_;
     int windowMs_;
     qint64 lastMs_;
@@ -161,6 +180,8 @@ void TUndoHistory::Begin()
             window_ = readWindow_();
         before_ = CaptureState(model_, *window_);
         timelineBefore_ = ReadTimeline();
+        fileBefore_ = file_;
+        momentBefore_ = ReadMoment();
         name_.clear();
         cleanAfterStep_ = false;
     }
@@ -182,18 +203,27 @@ void TUndoHistory::End(const QString& text, const QString& mergeKey, int mergeWi
     TimelineChange timeline{std::move(timelineBefore_), ReadTimeline()};
     if (!timeline.Changed())
         timeline = {};
-    if (ChangesContent(*step) || timeline.Changed()) {
+    FileChange file{std::move(fileBefore_), file_};
+    if (!file.Changed())
+        file = {};
+    const bool renamed = file.Changed() && file.before->name != file.after->name;
+    if (ChangesContent(*step) || timeline.Changed() || renamed) {
         const QString name = name_.isEmpty() ? text : name_;
-        // A step that replaced the timeline stands alone: merging it would
-        // lose the timeline it started from.
-        const int id = mergeKey.isEmpty() || timeline.Changed() ? -1 : MergeId(mergeKey);
-        stack_->push(new StepCommand(this, std::move(step), std::move(timeline), name, id, mergeWindowMs,
+        // A step that replaced the timeline or the document stands alone:
+        // merging it would lose what it started from.
+        const int id = mergeKey.isEmpty() || timeline.Changed() || file.Changed() ? -1 : MergeId(mergeKey);
+        stack_->push(new StepCommand(this, std::move(step), std::move(timeline), std::move(file),
+                                     MomentChange{momentBefore_, ReadMoment()}, name, id, mergeWindowMs,
                                      clock_.elapsed()));
         Trim();
+    } else if (file.Changed()) {
+        // The same file read again with nothing changed is no step: the
+        // steps before keep sharing their file (saved now, if it was read).
+        file_ = file.before;
     }
     if (cleanAfterStep_) {
         stack_->setClean();
-        cleanState_ = CaptureState(model_, *window_);
+        file_->disk = CaptureState(model_, *window_);
     }
     cleanAfterStep_ = false;
 }
@@ -207,16 +237,47 @@ void TUndoHistory::SyncWindow()
 void TUndoHistory::SetClean()
 {
     stack_->setClean();
-    cleanState_ = CaptureState(model_, readWindow_());
+    file_->disk = CaptureState(model_, readWindow_());
+}
+
+void TUndoHistory::ChangedOutsideSteps()
+{
+    // The stack's clean index no longer says the set is on disk; the saved
+    // state still does, for a set that comes back to it.
+    if (stack_->isClean())
+        stack_->resetClean();
+}
+
+void TUndoHistory::RenameFile(const QString& name)
+{
+    if (file_->name == name)
+        return;
+    file_->name = name;
+    emit fileNameChanged(name);
+}
+
+void TUndoHistory::ReplaceFile(const QString& name)
+{
+    TakeFile(std::make_shared<DocumentFile>(DocumentFile{name, std::nullopt}));
+}
+
+void TUndoHistory::TakeFile(FileValue file)
+{
+    const bool renamed = file->name != file_->name;
+    file_ = std::move(file);
+    if (renamed)
+        emit fileNameChanged(file_->name);
 }
 
 bool TUndoHistory::IsClean() const
 {
+    // The stack's clean index lies among the steps of the file now shown,
+    // since it is set only there and every replacement is a step.
     if (stack_->isClean())
         return true;
-    if (!cleanState_ || IsRecording())
+    if (!file_->disk || IsRecording())
         return false;
-    return !ChangesContent(MakeStep(*cleanState_, CaptureState(model_, readWindow_())));
+    return !ChangesContent(MakeStep(*file_->disk, CaptureState(model_, readWindow_())));
 }
 
 std::size_t TUndoHistory::Bytes() const
@@ -227,13 +288,20 @@ std::size_t TUndoHistory::Bytes() const
     return total;
 }
 
-void TUndoHistory::Replay(const UndoStep& step, const TimelineValue& timeline, StepDirection direction)
+void TUndoHistory::Replay(const UndoStep& step, const TimelineValue& timeline, const FileValue& file,
+                          std::optional<double> moment, StepDirection direction)
 {
     replaying_ = true;
     WindowSettings window = readWindow_();
     ApplyStep(model_, window, step, direction);
     if (timeline && writeTimeline_)
         writeTimeline_(timeline);
+    // The file first: what the window shows of the restored state (the
+    // title) names the file the restored set belongs to.
+    if (file)
+        TakeFile(file);
+    if (moment && writeMoment_)
+        writeMoment_(*moment);
     restored_(window);
     replaying_ = false;
     window_ = readWindow_();
@@ -263,6 +331,8 @@ void TUndoHistory::Trim()
     struct Kept {
         std::shared_ptr<UndoStep> step;
         TimelineChange timeline;
+        FileChange file;
+        MomentChange moment;
         QString text;
         int id, windowMs;
         qint64 lastMs;
@@ -270,7 +340,7 @@ void TUndoHistory::Trim()
     std::vector<Kept> kept;
     for (int i = drop; i < stack_->count(); ++i) {
         const auto* c = static_cast<const StepCommand*>(stack_->command(i));
-        kept.push_back({c->step(), c->timeline(), c->text(), c->id(), c->windowMs(), c->lastMs()});
+        kept.push_back({c->step(), c->timeline(), c->file(), c->moment(), c->text(), c->id(), c->windowMs(), c->lastMs()});
     }
     const int clean = stack_->cleanIndex() - drop; // where the clean state lies on the new stack
 
@@ -278,7 +348,7 @@ void TUndoHistory::Trim()
     stack_->clear();
     for (std::size_t i = 0; i < kept.size(); ++i) {
         const Kept& k = kept[i];
-        stack_->push(new StepCommand(this, k.step, k.timeline, k.text, k.id, k.windowMs, k.lastMs));
+        stack_->push(new StepCommand(this, k.step, k.timeline, k.file, k.moment, k.text, k.id, k.windowMs, k.lastMs));
         if (clean == static_cast<int>(i) + 1)
             stack_->setClean();
     }

@@ -27,6 +27,15 @@
 // The clean state (QUndoStack's) marks the set as last opened or saved; the
 // state itself is kept too, so a set brought back to it by other steps is
 // clean again.
+//
+// The file: the history also keeps which file the set belongs to and the set
+// as that file holds it. A step that replaces the document (an open, "New",
+// an import) starts a new file of its own (ReplaceFile); undoing the step
+// gives back the file before it with its saved state, so a "Save" after
+// undoing an open writes to the file the restored set came from, never to
+// the one just opened. Steps between two such steps share their file: a
+// "Save as" renames it for all of them, so redoing through it comes back to
+// the name saved under.
 #pragma once
 
 #include "animation/KeyedAnimation.h"
@@ -44,6 +53,13 @@
 
 class QAction;
 class QUndoStack;
+
+// The file a document's set belongs to (empty: none yet) and the set and
+// settings as that file holds them (none: not saved since it was made).
+struct DocumentFile {
+    QString name;
+    std::optional<EditState> disk;
+};
 
 class TUndoHistory : public QObject {
     Q_OBJECT
@@ -66,10 +82,21 @@ public:
     // Where the document's timeline is read and put back; until this is
     // called, steps carry no timeline.
     using TimelineValue = std::shared_ptr<const KeyedAnimation>;
+    using FileValue = std::shared_ptr<DocumentFile>;
     void TrackTimeline(std::function<TimelineValue()> read, std::function<void(TimelineValue)> write)
     {
         readTimeline_ = std::move(read);
         writeTimeline_ = std::move(write);
+    }
+
+    // Where the moment a view shows is read and put back (the timeline's
+    // time): undo and redo bring back the moment each step started or ended
+    // at, as they bring back the set shown then. Until this is called,
+    // steps carry no moment.
+    void TrackMoment(std::function<double()> read, std::function<void(double)> write)
+    {
+        readMoment_ = std::move(read);
+        writeMoment_ = std::move(write);
     }
 
     QUndoStack* stack() const { return stack_; }
@@ -104,6 +131,19 @@ public:
 
     // The set now is the one on disk.
     void SetClean();
+    // The set was changed without a step (the rotation animation): it is
+    // clean from now on only while it equals the one on disk.
+    void ChangedOutsideSteps();
+    // The file the set belongs to now; empty before the first open or save.
+    const QString& FileName() const { return file_->name; }
+    // The set is saved under `name` from now on (a "Save as"): the steps
+    // since the document was last replaced keep the new name.
+    void RenameFile(const QString& name);
+    // The step being recorded replaces the document: the set now belongs to
+    // `name` (empty: to no file) and is unsaved until SetClean or
+    // SetCleanAfterStep; undoing the step brings back the file before it.
+    // Outside a step the replacement cannot be undone.
+    void ReplaceFile(const QString& name);
     // Clean while the stack stands where it was set clean, and also while
     // the set and the recorded settings equal the ones on disk (an edit
     // reversed by hand, a run of "Dim" and "Brighter" that cancels out).
@@ -119,16 +159,25 @@ public:
 signals:
     // The clean state changed: the window shows or hides its "*".
     void cleanChanged(bool clean);
+    // The set belongs to another file name: a rename, a replacement, or an
+    // undo or redo across one.
+    void fileNameChanged(const QString& name);
 
 private:
     friend class StepCommand;
-    void Replay(const UndoStep& step, const TimelineValue& timeline, StepDirection direction);
+    void Replay(const UndoStep& step, const TimelineValue& timeline, const FileValue& file,
+                std::optional<double> moment, StepDirection direction);
+    std::optional<double> ReadMoment() const { return readMoment_ ? std::optional(readMoment_()) : std::nullopt; }
+    void TakeFile(FileValue file);
     TimelineValue ReadTimeline() const { return readTimeline_ ? readTimeline_() : nullptr; }
     int MergeId(const QString& key);
     void Trim();
 
     Model& model_;
-    std::optional<EditState> cleanState_; // the set and settings as on disk
+    // Shared by the steps that lie between two replacements of the document,
+    // so that a rename reaches every one of them.
+    FileValue file_ = std::make_shared<DocumentFile>();
+    FileValue fileBefore_; // as the step being recorded began
     std::function<WindowSettings()> readWindow_;
     std::function<void(const WindowSettings&)> restored_;
     QUndoStack* stack_;
@@ -136,6 +185,9 @@ private:
     QHash<QString, int> mergeIds_;
     std::function<TimelineValue()> readTimeline_;
     std::function<void(TimelineValue)> writeTimeline_;
+    std::function<double()> readMoment_;
+    std::function<void(double)> writeMoment_;
+    std::optional<double> momentBefore_;
     std::optional<EditState> before_;
     TimelineValue timelineBefore_;
     std::optional<WindowSettings> window_; // the settings the next step starts from

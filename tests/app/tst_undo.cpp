@@ -259,7 +259,9 @@ void TestUndo::undoAfterOpenBringsBackThePreviousSetAndANewEditClearsRedo()
     form->ui.Undo1->trigger();
     QVERIFY(Holds(start));
     QCOMPARE(form->ui.eddim->text(), QStringLiteral("1"));
-    QVERIFY(!form->history->IsClean());
+    // Back to the document before the open: no file, clean as it was.
+    QCOMPARE(form->document.FileName(), QString());
+    QVERIFY(form->history->IsClean());
     form->ui.Redo1->trigger();
     QVERIFY(Holds(opened));
     QVERIFY(form->history->IsClean());

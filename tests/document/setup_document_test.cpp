@@ -165,6 +165,69 @@ TEST(SetupDocument, NameAndCleanStateFollowOpenEditUndoAndSave)
     EXPECT_GT(cleanSignals, 0);
 }
 
+// Undoing an open brings back the file the earlier set belongs to, with its
+// saved state: a "Save" then writes that set to its own file, never over
+// the file just opened. Redo, "Save as" and a replacement without a file
+// (an import, "New") follow the same rule.
+TEST(SetupDocument, UndoingAnOpenBringsBackTheFileBefore)
+{
+    QTemporaryDir dir;
+    const std::string fern = ReadBytes(Example("fern.txt"));
+    const std::string spiral = ReadBytes(Example("spiral.txt"));
+    WriteBytes(dir.filePath("a.txt"), fern);
+    WriteBytes(dir.filePath("b.txt"), spiral);
+
+    SetupDocument document;
+    StartUp(document);
+    document.SetClean();
+    const auto edit = [&] {
+        document.history().Record(QStringLiteral("Brighter"), {}, -1, [&] { document.model().brightness *= 2; });
+    };
+    const auto replace = [&](const char* text) {
+        document.history().Record(QString::fromLatin1(text), {}, -1, [&] {
+            document.model().brightness = 0.25;
+            document.ReplaceFile({});
+        });
+    };
+    const auto undo = [&] { document.history().Undo(); };
+    const auto redo = [&] { document.history().Redo(); };
+    const struct Step {
+        const char* what;
+        std::function<void()> run;
+        const char* fileName; // in the folder; empty: none
+        bool clean;
+    } steps[] = {
+        {"open a", [&] { ASSERT_TRUE(document.Open(dir.filePath("a.txt")).isEmpty()); }, "a.txt", true},
+        {"open b", [&] { ASSERT_TRUE(document.Open(dir.filePath("b.txt")).isEmpty()); }, "b.txt", true},
+        {"undo open b: a's set, a's name, clean", undo, "a.txt", true},
+        {"redo open b", redo, "b.txt", true},
+        {"undo again, then edit a", [&] { undo(); edit(); }, "a.txt", false},
+        {"save writes a", [&] { ASSERT_TRUE(document.Save().isEmpty()); }, "a.txt", true},
+        {"undo the edit", undo, "a.txt", false},
+        {"undo open a: the start set, no file", undo, "", true},
+        {"redo both", [&] { redo(); redo(); }, "a.txt", true},
+        {"save as c", [&] { ASSERT_TRUE(document.SaveAs(dir.filePath("c.txt")).isEmpty()); }, "c.txt", true},
+        {"undo the edit under c", undo, "c.txt", false},
+        {"redo comes back to c", redo, "c.txt", true},
+        {"an import-like replacement", [&] { replace("Import"); }, "", false},
+        {"its undo", undo, "c.txt", true},
+        {"New-like replacement, then undo twice and redo", [&] { replace("New"); undo(); undo(); redo(); }, "c.txt", true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        EXPECT_EQ(document.FileName(), *step.fileName ? dir.filePath(step.fileName) : QString());
+        EXPECT_EQ(document.IsClean(), step.clean);
+    }
+    // b.txt was never written: only the file a set belongs to is saved to.
+    EXPECT_EQ(ReadBytes(dir.filePath("b.txt")), spiral);
+    // a.txt holds fern with the edit; c.txt the same set.
+    const SetupReadResult a = ReadSetup(ReadBytes(dir.filePath("a.txt")));
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a.setup->brightness, 2 * ReadSetup(fern).setup->brightness);
+    EXPECT_EQ(ReadBytes(dir.filePath("c.txt")), ReadBytes(dir.filePath("a.txt")));
+}
+
 // The timeline lives beside the set-up: setting keys is an undo step of its
 // own, undone and redone with the rest of the history in order, never a
 // change to the set-up file; its saved state follows its own file, and a
