@@ -3,6 +3,7 @@
 // animation file commands in "File", and how a moment of the timeline is
 // shown.
 #include "app/AnimationLoop.h"
+#include "app/FileCommands.h"
 #include "app/Form1.h"
 #include "app/FrameNumbersPanel.h"
 #include "app/KeepOnScreen.h"
@@ -35,6 +36,7 @@ void TForm1::ConnectTimelineHandlers()
         RecordStep(text, mergeKey, change);
     };
     window.reportError = [this](const QString& message) { ReportError(message); };
+    window.maybeSaveSetup = [this] { return fileCommands->MaybeSaveChanges(); };
     timeline = new TimelineCommands(document, *ui.timelinePanel, std::move(window));
 
     ui.BuildAnimationFileItems();

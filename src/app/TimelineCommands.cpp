@@ -8,6 +8,7 @@
 #include "app/TimerPause.h"
 #include "document/SetupDocument.h"
 #include "document/UndoHistory.h"
+#include "io/SetupWriter.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -28,6 +29,12 @@ bool CanDraw(const KeyedAnimation& animation)
     return !animation.keys.empty() &&
            !KeysProblem(animation.keys, std::vector<std::string>(animation.keys.size(), "key")) &&
            !TimelineProblem(animation);
+}
+
+// Two set-ups are the same when a set-up file holds them the same.
+bool SameSetup(const Setup& a, const Setup& b)
+{
+    return WriteSetup(a) == WriteSetup(b);
 }
 
 // The most pictures an export of the timeline makes (ifs-render's bound).
@@ -70,6 +77,14 @@ TimelineCommands::TimelineCommands(SetupDocument& document, TimelinePanel& panel
     // Any other step (an edit, an open, a fit, an undo) changed the set-up
     // the timeline showed: playback stops, so that the change stays in the
     // picture instead of being drawn over at the next tick.
+    // Undo and redo bring back the time each step was taken at, with the
+    // set-up shown then: "Add key" after undoing a playback lands where the
+    // set-up shown belongs.
+    document_.history().TrackMoment([this] { return time_; },
+                                    [this](double seconds) {
+                                        time_ = seconds;
+                                        Refresh();
+                                    });
     connect(document_.history().stack(), &QUndoStack::indexChanged, this, [this] {
         if (ownStep_ || document_.history().IsReplaying())
             return;
@@ -147,6 +162,11 @@ void TimelineCommands::DeleteKey(int index)
     if (index < 0 || index >= int(before.keys.size()))
         return;
     Change(tr("Delete key %1").arg(index + 1), ::DeleteKey(before, index));
+    // The set-up shown may have been the deleted key's: it is then no
+    // longer the timeline's moment, and the dock says so.
+    const KeyedAnimation& after = document_.Timeline();
+    if (!edited_ && CanDraw(after) && !SameSetup(document_.ToSetup(), SetupAt(after, time_)))
+        SetEdited();
     Refresh();
 }
 
@@ -155,19 +175,24 @@ void TimelineCommands::GoToKey(int index)
     const KeyedAnimation& animation = document_.Timeline();
     if (index < 0 || index >= int(animation.keys.size()))
         return;
-    time_ = animation.keys[std::size_t(index)].time;
-    ShowTimeline();
+    if (playing_)
+        Pause();
+    const double at = animation.keys[std::size_t(index)].time;
+    ShowMoment(at, true, at);
+    Refresh();
 }
 
 void TimelineCommands::ShowTime(double seconds)
 {
     if (playing_)
         Pause();
-    time_ = KeyTime(std::clamp(seconds, 0.0, kMaxKeyTime));
+    const double at = KeyTime(std::clamp(seconds, 0.0, kMaxKeyTime));
     // An edit not yet kept as a key stays in the picture: the user may be
     // choosing the time to key it at. "Show timeline" drops it.
     if (!edited_)
-        ShowMoment(time_, true);
+        ShowMoment(at, true, at);
+    else
+        time_ = at;
     Refresh();
 }
 
@@ -179,18 +204,28 @@ void TimelineCommands::ShowTimeline()
     Refresh();
 }
 
-void TimelineCommands::ShowMoment(double seconds, bool still)
+void TimelineCommands::ShowMoment(double seconds, bool still, std::optional<double> time)
 {
     const KeyedAnimation& animation = document_.Timeline();
-    if (!CanDraw(animation))
+    if (!CanDraw(animation)) {
+        if (time)
+            time_ = *time;
         return;
+    }
     // The set-up shown is the document's: showing a moment replaces it, as
     // one step that a run of moments joins.
     const Setup moment = SetupAt(animation, seconds);
+    const bool insideOwnStep = ownStep_; // shown as part of a larger step of ours (an open)
     ownStep_ = true;
     window_.record(tr("Show %1 s").arg(QString::fromStdString(TimeText(KeyTime(seconds)))),
-                   QStringLiteral("timeline moment"), [&] { window_.showMoment(moment, still); });
-    ownStep_ = false;
+                   QStringLiteral("timeline moment"), [&] {
+                       // The time changes inside the step, so that undo
+                       // brings back the time it started at.
+                       if (time)
+                           time_ = *time;
+                       window_.showMoment(moment, still);
+                   });
+    ownStep_ = insideOwnStep;
     edited_ = false;
 }
 
@@ -278,8 +313,7 @@ void TimelineCommands::PlayTick()
     if (picture != shownPicture_ || ended) {
         shownPicture_ = picture;
         const double at = ended ? animation.Length() : double(picture) / animation.fps;
-        ShowMoment(at, false);
-        time_ = TimelineMoment(animation, at);
+        ShowMoment(at, false, TimelineMoment(animation, at));
         Refresh();
     }
     window_.redraw();
@@ -290,7 +324,8 @@ void TimelineCommands::PlayTick()
 QString TimelineCommands::OpenAnimation()
 {
     TimerPause pause(window_.timer);
-    if (!MaybeSaveTimeline())
+    // The animation's first moment replaces the set-up shown too.
+    if (!MaybeSaveTimeline() || !window_.maybeSaveSetup())
         return {};
     const QString name =
         window_.dialogs->OpenFileName(window_.widget, tr("Open animation"), AnimationFilter());
@@ -299,15 +334,26 @@ QString TimelineCommands::OpenAnimation()
     Pause();
     ownStep_ = true;
     QString error;
-    window_.record(tr("Open animation %1").arg(QFileInfo(name).fileName()), {},
-                   [&] { error = document_.OpenTimeline(name); });
+    // Reading the file and showing its first moment are one step. The
+    // set-up shown is then the animation's, no longer the set-up file's:
+    // it belongs to no file (a "Save" asks for a name), and undoing the
+    // step brings back the set-up file with its name and saved state.
+    window_.record(tr("Open animation %1").arg(QFileInfo(name).fileName()), {}, [&] {
+        error = document_.OpenTimeline(name);
+        if (!error.isEmpty())
+            return;
+        time_ = 0.0;
+        if (CanDraw(document_.Timeline())) {
+            ShowMoment(0.0, true);
+            document_.ReplaceFile({});
+            document_.history().SetCleanAfterStep();
+        }
+    });
     ownStep_ = false;
     if (!error.isEmpty())
         return error;
     window_.dialogs->FileUsed(name, AnimationFilter());
     panel_.SelectKey(0);
-    time_ = 0.0;
-    ShowMoment(time_, true);
     Refresh();
     return {};
 }

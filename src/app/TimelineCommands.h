@@ -51,6 +51,9 @@ struct TimelineWindow {
     // up); steps of the same non-empty `mergeKey` in a row are one step.
     std::function<void(const QString& text, const QString& mergeKey, const std::function<void()>& change)> record;
     std::function<void(const QString&)> reportError;
+    // Asks to save the set-up's unsaved changes before it is replaced;
+    // false when the user cancelled or the save failed.
+    std::function<bool()> maybeSaveSetup;
 };
 
 class TimelineCommands : public QObject {
@@ -95,7 +98,9 @@ public:
 
 private:
     void Refresh();
-    void ShowMoment(double seconds, bool still);
+    // Shows the timeline at `seconds` as one step (a run of them merging);
+    // `time`: the time the step leaves shown, set inside the step.
+    void ShowMoment(double seconds, bool still, std::optional<double> time = std::nullopt);
     void PlayTick();
     // Replaces the timeline as one undo step named `text`.
     void Change(const QString& text, KeyedAnimation after);

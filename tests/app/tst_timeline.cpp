@@ -46,6 +46,8 @@ private slots:
     void animationFileRoundTripAndItsOwnQuestion();
     void saveAnimationRendersTheTimeline();
     void aCycleExportsASeamlessVideo();
+    void openAnimationAfterASetUpFileNeverSavesOverIt();
+    void deletingTheKeyShownNotesTheEditAndUndoBringsBackTheTime();
 
 private:
     EditState State() const { return CaptureState(form->model, form->setupView->Recorded()); }
@@ -301,16 +303,28 @@ void TestTimeline::animationFileRoundTripAndItsOwnQuestion()
     QCOMPARE(dialogs->saveChangesAsked.last(), QStringLiteral("the animation keys.ifsanim"));
     QCOMPARE(Timeline().keys.size(), std::size_t(1));
 
-    // Discard, then open: the file's keys, key 1 shown, one undo step.
-    dialogs->saveChangesAnswers << SaveChoice::Discard;
+    // Discard both the keys and the set-up shown (the file's first moment
+    // replaces it), then open: the file's keys, key 1 shown, one undo step.
+    // The set-up shown is the animation's now, in no set-up file: "Save"
+    // would ask for a name instead of writing over a set-up file.
+    const EditState before = State();
+    const std::size_t keysBefore = Timeline().keys.size();
+    dialogs->saveChangesAnswers << SaveChoice::Discard << SaveChoice::Discard;
     dialogs->openAnswers << file;
     form->ui.OpenAnimation1->trigger();
+    QCOMPARE(dialogs->saveChangesAsked.last(), QStringLiteral("Untitled"));
     QCOMPARE(Timeline().keys.size(), std::size_t(2));
     QCOMPARE(Timeline().fps, 12);
     QVERIFY(Shows(saved->keys[0].setup));
-    QCOMPARE(form->ui.Undo1->text(), QStringLiteral("&Undo Show 0 s"));
-    form->ui.Undo1->trigger();
     QCOMPARE(form->ui.Undo1->text(), QStringLiteral("&Undo Open animation keys.ifsanim"));
+    QCOMPARE(form->document.FileName(), QString());
+    QVERIFY(form->document.IsClean());
+    form->ui.Undo1->trigger();
+    QVERIFY(Holds(before));
+    QCOMPARE(Timeline().keys.size(), keysBefore);
+    form->ui.Redo1->trigger();
+    QVERIFY(Shows(saved->keys[0].setup));
+    QCOMPARE(Timeline().keys.size(), std::size_t(2));
 
     // A damaged file changes nothing.
     QFile damaged(dir->filePath(QStringLiteral("bad.ifsanim")));
@@ -327,6 +341,7 @@ void TestTimeline::animationFileRoundTripAndItsOwnQuestion()
     // Closing with keys not saved asks about them after the set-up; Cancel
     // keeps the window.
     AddKeyAt(3.0);
+    form->ui.butbright->click();
     dialogs->saveChangesAnswers << SaveChoice::Discard << SaveChoice::Cancel;
     QVERIFY(!form->close());
     QCOMPARE(dialogs->saveChangesAsked.last(), QStringLiteral("the animation keys.ifsanim"));
@@ -387,6 +402,81 @@ void TestTimeline::aCycleExportsASeamlessVideo()
     // and key 1, nearer key 1 than key 2 is.
     const auto diff = [&](int a, int b) { return BlockDifference(video.frames[std::size_t(a)], video.frames[std::size_t(b)]); };
     QVERIFY2(diff(15, 0) < diff(8, 0), qPrintable(QStringLiteral("%1 %2").arg(diff(15, 0)).arg(diff(8, 0))));
+}
+
+// Open C, open an animation, save: the set-up shown is the animation's
+// first key, so "Save" asks for a name and C keeps its bytes; undoing the
+// open brings back C's set and name.
+void TestTimeline::openAnimationAfterASetUpFileNeverSavesOverIt()
+{
+    AddKeyAt(0.0);
+    DragFrame2(0.0, 0.1);
+    AddKeyAt(1.0);
+    const QString animation = dir->filePath(QStringLiteral("walk.ifsanim"));
+    dialogs->saveAnswers << animation;
+    form->ui.SaveAnimationAs1->trigger();
+    const QString setup = dir->filePath(QStringLiteral("c.txt"));
+    QFile::copy(QStringLiteral(IFS_SOURCE_DIR "/examples/spiral.txt"), setup);
+    QFile c(setup);
+    QVERIFY(c.open(QIODevice::ReadOnly));
+    const QByteArray bytes = c.readAll();
+    c.close();
+
+    dialogs->saveChangesAnswers << SaveChoice::Discard;
+    dialogs->openAnswers << setup << animation;
+    form->ui.openfileitem->trigger();
+    QCOMPARE(form->windowTitle(), QStringLiteral("c.txt - IFS"));
+    const EditState spiral = State();
+    form->ui.OpenAnimation1->trigger();
+    QCOMPARE(form->windowTitle(), QStringLiteral("IFS"));
+    dialogs->saveAnswers << QString(); // the name dialog, cancelled
+    form->ui.Saveitem->trigger();
+    QCOMPARE(dialogs->asked.last(), QStringLiteral("save: Save set-up file"));
+    QVERIFY(c.open(QIODevice::ReadOnly));
+    QCOMPARE(c.readAll(), bytes);
+    c.close();
+
+    form->ui.Undo1->trigger();
+    QVERIFY(Holds(spiral));
+    QCOMPARE(form->windowTitle(), QStringLiteral("c.txt - IFS"));
+    QCOMPARE(dialogs->errors, QStringList{});
+}
+
+// Deleting the key whose set-up is shown leaves that set-up in the picture,
+// and the dock says it is no longer the timeline's. Undoing a playback
+// brings back the time it started at with the set-up shown then, so "Add
+// key" lands where the picture belongs.
+void TestTimeline::deletingTheKeyShownNotesTheEditAndUndoBringsBackTheTime()
+{
+    const auto edited = [this] { return form->findChild<QLabel*>(QStringLiteral("timelineEdited"))->isVisible(); };
+    AddKeyAt(0.0);
+    DragFrame2(0.1, 0.0);
+    AddKeyAt(0.4);
+    QVERIFY(!edited());
+    Panel()->keyList()->setCurrentRow(1);
+    form->findChild<QPushButton*>(QStringLiteral("timelineDeleteKey"))->click();
+    QCOMPARE(Timeline().keys.size(), std::size_t(1));
+    QVERIFY(edited());
+    form->ui.Undo1->trigger();
+    QCOMPARE(Timeline().keys.size(), std::size_t(2));
+
+    Panel()->keyList()->setCurrentRow(0);
+    form->findChild<QPushButton*>(QStringLiteral("timelineGoToKey"))->click();
+    QCOMPARE(form->timeline->Time(), 0.0);
+    // A step of its own before the playback, which would otherwise join the
+    // moment just shown.
+    form->ui.butbright->click();
+    const EditState atStart = State();
+    Panel()->playButton()->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!form->timeline->Playing(), 5000);
+    QCOMPARE(form->timeline->Time(), 0.4);
+    form->ui.Undo1->trigger();
+    QVERIFY(Holds(atStart));
+    QCOMPARE(form->timeline->Time(), 0.0);
+    QCOMPARE(Panel()->timeField()->value(), 0.0);
+    form->ui.Redo1->trigger();
+    QCOMPARE(form->timeline->Time(), 0.4);
+    QVERIFY(Shows(Timeline().keys[1].setup));
 }
 
 QTEST_MAIN(TestTimeline)
