@@ -97,8 +97,24 @@ void WalkView::Redraw()
     // The panel's single picture buffer is the one presented: what the list
     // draws here is what the redraw sequence shows.
     const SceneRedrawResult shown = RedrawScene(model, window_.settings(), redraw);
-    if (!shown.walk)
+    if (!shown.walk) {
+        // No walk finished in this redraw: the last picture again, under
+        // the outlines as they are now.
+        const int resolution = walk_.Resolution();
+        if (shownForeground_ && walk_.Pixels().size() == std::size_t(3) * resolution * resolution)
+            DrawWalkPicture(model, walk_.Pixels(), resolution);
+        else if (!shownForeground_ && shownResolution_ == resolution && !shownPixels_.empty())
+            DrawWalkPicture(model, shownPixels_, resolution);
         return;
+    }
+    shownForeground_ = shown.walk == &walk_;
+    if (shownForeground_) {
+        shownPixels_.clear();
+    } else {
+        const std::span<const std::uint8_t> pixels = shown.walk->Pixels();
+        shownPixels_.assign(pixels.begin(), pixels.end());
+        shownResolution_ = shown.walk->Resolution();
+    }
     widgets_.points->setText(QStringLiteral("#points: %1").arg(n));
     widgets_.largest->setText(QStringLiteral("Max #/pix = %1").arg(shown.largestCount));
 }

@@ -11,7 +11,9 @@
 // not fit at the picture's size steps down for the drawing; the set-up
 // keeps the user's choice.
 //
-// While a walk runs on the worker the panel keeps its picture; Esc stops
+// While a walk runs on the worker the panel keeps the last walk's picture,
+// with the outlines drawn as the set stands now (a frame dragged meanwhile
+// moves and shows selected at once); Esc stops
 // the walk (WalkRunner::Stop), and when it is done the window redraws
 // (Window::redraw), which presents it. Changing "Total:" or its unit starts
 // a running walk anew; choosing the image-based method drops it.
@@ -22,8 +24,10 @@
 
 #include <QObject>
 
+#include <cstdint>
 #include <functional>
 #include <utility>
+#include <vector>
 
 class Generator;
 class QComboBox;
@@ -77,4 +81,10 @@ private:
     Window window_;
     WalkRunner* runner_; // a child of this view
     RandomWalk walk_;
+    // The picture last shown, for the redraws that have no finished walk:
+    // the foreground walk's own, or a copy of a worker's (whose walk may be
+    // dropped before the next one is done).
+    bool shownForeground_ = false;
+    std::vector<std::uint8_t> shownPixels_;
+    int shownResolution_ = 0;
 };
