@@ -4,7 +4,7 @@
 // and write the same set-up.
 //
 // The target is the picture as the program shows a source picture
-// (io/SourcePicture.h: cropped to 512 x 512, then stretched over the
+// (io/SourcePicture.h: scaled down to 512 at most, then stretched over the
 // panel's unit square, its top row at the top), sampled onto a
 // kFitPictureSide raster by its grey level (ITU-R BT.601 luma); light
 // pixels, grey 50 % or more, are the shape.

@@ -10,6 +10,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -36,10 +37,25 @@ QImage OpaqueRgbx(const QImage& image)
     return out;
 }
 
-bool TooLarge(QSize size, int limitMB)
+// The bytes the reader allocates to decode the picture: its size at the
+// depth of the format it decodes into (a 16-bit PNG takes 8 bytes a pixel,
+// not 4); 4 bytes a pixel when the reader cannot tell beforehand.
+qint64 DecodeBytes(QSize size, QImage::Format format)
 {
-    const qint64 bytes = qint64(size.width()) * size.height() * 4;
-    return bytes > qint64(limitMB) * 1024 * 1024;
+    const int bits = format == QImage::Format_Invalid ? 32 : std::max(8, int(QImage::toPixelFormat(format).bitsPerPixel()));
+    return qint64(size.width()) * size.height() * (bits / 8);
+}
+
+// The size a picture is shown at in the texture: as it is when no side
+// passes kMaxSourceSide, else scaled down until the longer side fits, its
+// shape kept (each side at least one pixel).
+QSize TextureFitSize(QSize size)
+{
+    const int longer = std::max(size.width(), size.height());
+    if (longer <= kMaxSourceSide)
+        return size;
+    const auto side = [&](int n) { return std::max(1, int(std::lround(double(n) * kMaxSourceSide / longer))); };
+    return QSize(side(size.width()), side(size.height()));
 }
 
 // Qt's JPEG reader reports a cut or damaged file only as a warning (category
@@ -185,13 +201,18 @@ int PowerOfTwoAtLeast(int n)
 SourcePicture SourcePictureFromImage(const QImage& image)
 {
     SourcePicture pic;
-    pic.width = std::min(image.width(), kMaxSourceSide);
-    pic.height = std::min(image.height(), kMaxSourceSide);
+    const QSize fitted = TextureFitSize(image.size());
+    pic.width = fitted.width();
+    pic.height = fitted.height();
     pic.texWidth = PowerOfTwoAtLeast(pic.width);
     pic.texHeight = PowerOfTwoAtLeast(pic.height);
 
-    // Crop before converting: only the kept part is worth the work.
-    const QImage rgbx = OpaqueRgbx(image.copy(0, 0, pic.width, pic.height));
+    // A larger picture is scaled down whole before it is converted: only
+    // the scaled pixels are worth the work, and the smooth scaling weighs
+    // transparent parts by their alpha before they become black.
+    const QImage rgbx = OpaqueRgbx(fitted == image.size()
+                                       ? image
+                                       : image.scaled(fitted, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 
     pic.texels.assign(std::size_t(pic.texWidth) * pic.texHeight * 4, 0);
     for (std::size_t i = 3; i < pic.texels.size(); i += 4)
@@ -236,8 +257,17 @@ std::optional<SourcePicture> ReadSourcePicture(QIODevice& device, const QString&
     // Formats that know their size from the header are checked before any
     // pixel is decoded; the others meet the allocation limit while decoding.
     const QSize size = reader.size();
-    if (size.isValid() && TooLarge(size, allocationLimitMB))
-        return refuse(QStringLiteral("it is %1 x %2 pixels, too large to load").arg(size.width()).arg(size.height()));
+    if (size.isValid()) {
+        const qint64 bytes = DecodeBytes(size, reader.imageFormat());
+        const qint64 limit = qint64(allocationLimitMB) * 1024 * 1024;
+        if (bytes > limit)
+            return refuse(QStringLiteral("it is %1 x %2 pixels, too large to load: decoding it takes %3 MB, more "
+                                         "than the %4 MB a source picture may take")
+                              .arg(size.width())
+                              .arg(size.height())
+                              .arg((bytes + 1024 * 1024 - 1) / (1024 * 1024))
+                              .arg(allocationLimitMB));
+    }
     if (!cut.isEmpty())
         return refuse(cut);
     const QImage image = reader.read();

@@ -1,8 +1,9 @@
 // Source pictures from files: any picture Qt can read (BMP of any depth, PNG,
 // JPEG, GIF, ICO) becomes RGBA texels for the source texture.
 //
-// The picture is converted to RGB (transparent parts over black) and cropped
-// to at most 512 x 512 pixels, keeping its left columns and top rows. The
+// The picture is converted to RGB (transparent parts over black). One whose
+// longer side passes 512 pixels is scaled down, smoothly and whole, until
+// that side is 512, its shape kept; smaller pictures keep every pixel. The
 // texture is texWidth x texHeight texels, each side the smallest power of two
 // not below the picture's; texels are red, green, blue, alpha 255, row by
 // row, the first row being the picture's top row; texels the picture does not
@@ -25,11 +26,12 @@
 class QIODevice;
 class QImage;
 
-// Largest side of a source picture in pixels; larger pictures are cropped.
+// Largest side of a source picture in pixels; larger pictures are scaled down to it.
 inline constexpr int kMaxSourceSide = 512;
 
-// Decoding budget in megabytes (32-bit pixels): a picture that needs more is
-// refused before it is decoded, so a huge file cannot exhaust the memory.
+// Decoding budget in megabytes, at the depth the picture decodes into: a
+// picture that needs more is refused before it is decoded (with its size and
+// what it would take), so a huge file cannot exhaust the memory.
 inline constexpr int kSourceAllocationLimitMB = 256;
 
 struct SourcePicture {

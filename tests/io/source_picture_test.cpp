@@ -1,4 +1,4 @@
-// Source pictures: crop, power-of-two textures, orientation, colours, the
+// Source pictures: scaling, power-of-two textures, orientation, colours, the
 // picture kinds Qt reads, and the files that are refused.
 #include "io/SourcePicture.h"
 
@@ -100,13 +100,11 @@ struct LoadCase {
     int width, height, texWidth, texHeight;
 };
 
-TEST_F(SourcePictureFiles, ReadsEachKindUprightCroppedAndPadded)
+TEST_F(SourcePictureFiles, ReadsEachKindUprightAndPadded)
 {
     const LoadCase cases[] = {
         {"24-bit 512 x 512", [] { return Pattern(512, 512); }, "full.bmp", 512, 512, 512, 512},
         {"24-bit 256 x 256", [] { return Pattern(256, 256); }, "half.bmp", 256, 256, 256, 256},
-        {"600 wide keeps the left 512 columns", [] { return Pattern(600, 200); }, "wide.bmp", 512, 200, 512, 256},
-        {"600 high keeps the top 512 rows", [] { return Pattern(40, 600); }, "tall.bmp", 40, 512, 64, 512},
         {"300 x 100 gets a 512 x 128 texture", [] { return Pattern(300, 100); }, "strip.bmp", 300, 100, 512, 128},
         {"PNG", [] { return Pattern(200, 120, QImage::Format_RGB32); }, "photo.png", 200, 120, 256, 128},
         {"8-bit palette BMP", [] { return Palette8(70, 33); }, "palette.bmp", 70, 33, 128, 64},
@@ -125,6 +123,79 @@ TEST_F(SourcePictureFiles, ReadsEachKindUprightCroppedAndPadded)
         EXPECT_EQ(pic->texHeight, c.texHeight);
         ExpectTexels(*pic, image);
     }
+}
+
+// A picture whose longer side passes 512 is scaled down whole to fit the
+// texture, its shape kept: each quadrant of a four-colour picture lands in
+// the same quadrant of the texture, not just the top-left corner's colour.
+TEST_F(SourcePictureFiles, LargerPicturesAreScaledDownWhole)
+{
+    const auto quadrants = [](int w, int h) {
+        QImage image(w, h, QImage::Format_RGB32);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                image.setPixel(x, y, y < h / 2 ? (x < w / 2 ? qRgb(255, 0, 0) : qRgb(0, 255, 0))
+                                               : (x < w / 2 ? qRgb(0, 0, 255) : qRgb(255, 255, 255)));
+        return image;
+    };
+    const struct {
+        const char* name;
+        int w, h;
+        const char* file;
+        int width, height, texWidth, texHeight;
+    } cases[] = {
+        {"1024 x 1024", 1024, 1024, "square.png", 512, 512, 512, 512},
+        {"600 x 200 keeps its shape", 600, 200, "wide.bmp", 512, 171, 512, 256},
+        {"40 x 600 keeps its shape", 40, 600, "tall.bmp", 34, 512, 64, 512},
+        {"4000 x 3000 photograph", 4000, 3000, "photo.jpg", 512, 384, 512, 512},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Save(quadrants(c.w, c.h), c.file);
+        QString error;
+        const std::optional<SourcePicture> pic = LoadSourcePicture(path, &error);
+        ASSERT_TRUE(pic) << error.toStdString();
+        EXPECT_EQ(pic->width, c.width);
+        EXPECT_EQ(pic->height, c.height);
+        EXPECT_EQ(pic->texWidth, c.texWidth);
+        EXPECT_EQ(pic->texHeight, c.texHeight);
+        // Well inside each quadrant, away from the blended seams.
+        const int top = c.height / 4, bottom = c.height * 3 / 4, left = c.width / 4, right = c.width * 3 / 4;
+        const auto near = [](QRgb got, QRgb want) {
+            return std::abs(qRed(got) - qRed(want)) < 8 && std::abs(qGreen(got) - qGreen(want)) < 8 &&
+                   std::abs(qBlue(got) - qBlue(want)) < 8;
+        };
+        EXPECT_TRUE(near(Texel(*pic, top, left), qRgb(255, 0, 0)));
+        EXPECT_TRUE(near(Texel(*pic, top, right), qRgb(0, 255, 0)));
+        EXPECT_TRUE(near(Texel(*pic, bottom, left), qRgb(0, 0, 255)));
+        EXPECT_TRUE(near(Texel(*pic, bottom, right), qRgb(255, 255, 255)));
+        // The texture beyond the picture stays black.
+        if (c.height < c.texHeight) {
+            EXPECT_EQ(Texel(*pic, c.texHeight - 1, 0), qRgb(0, 0, 0));
+        }
+        if (c.width < c.texWidth) {
+            EXPECT_EQ(Texel(*pic, 0, c.texWidth - 1), qRgb(0, 0, 0));
+        }
+    }
+}
+
+// A light disc in the middle of a large dark picture is in the middle of
+// the texture (cropping kept only the dark corner, and the fit then found
+// no light pixel).
+TEST_F(SourcePictureFiles, LargePictureKeepsItsMiddle)
+{
+    constexpr int kSide = 3000;
+    QImage image(kSide, kSide, QImage::Format_Grayscale8);
+    image.fill(0);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x)
+            if ((x - kSide / 2) * (x - kSide / 2) + (y - kSide / 2) * (y - kSide / 2) < (kSide / 4) * (kSide / 4))
+                image.scanLine(y)[x] = 255;
+    QString error;
+    const std::optional<SourcePicture> pic = LoadSourcePicture(Save(image, "disc.png"), &error);
+    ASSERT_TRUE(pic) << error.toStdString();
+    EXPECT_EQ(Texel(*pic, 256, 256), qRgb(255, 255, 255));
+    EXPECT_EQ(Texel(*pic, 10, 10), qRgb(0, 0, 0));
 }
 
 TEST_F(SourcePictureFiles, PaletteBitmapIsReallyEightBit)
@@ -215,10 +286,11 @@ QByteArray HugeBmpHeader(quint32 width, quint32 height)
     return b;
 }
 
-QByteArray HugePngHeader(quint32 width, quint32 height)
+// `depthAndType`: the IHDR's bit depth and colour type (8-bit RGB unless given).
+QByteArray HugePngHeader(quint32 width, quint32 height, QByteArray depthAndType = QByteArray("\x08\x02", 2))
 {
     QByteArray ihdr = "IHDR" + BE32(width) + BE32(height);
-    ihdr += QByteArray("\x08\x02\x00\x00\x00", 5); // 8-bit RGB, no interlace
+    ihdr += depthAndType + QByteArray("\x00\x00\x00", 3); // no interlace
     // The header is read up to the first data chunk, so one must follow.
     const QByteArray idat = "IDAT";
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + BE32(13) + ihdr + BE32(Crc32(ihdr)) + BE32(0) + idat +
@@ -246,6 +318,10 @@ TEST_F(SourcePictureFiles, RefusesUnreadableFilesWithAMessageNamingThem)
         {"truncated PNG", WriteBytes("cut.png", png.left(png.size() / 2)), ""},
         {"bitmap header of 10000 x 10000", WriteBytes("huge.bmp", HugeBmpHeader(10000, 10000)), "too large"},
         {"PNG header of 10000 x 10000", WriteBytes("huge.png", HugePngHeader(10000, 10000)), "too large"},
+        // 16-bit grey and alpha decodes at 8 bytes a pixel: 489 MB, not the
+        // 245 MB that 4 bytes a pixel would make.
+        {"16-bit grey and alpha PNG of 8000 x 8000",
+         WriteBytes("deep.png", HugePngHeader(8000, 8000, QByteArray("\x10\x04", 2))), "489 MB"},
     };
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.name);
