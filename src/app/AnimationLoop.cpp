@@ -25,7 +25,10 @@ bool AnimationLoop::Running() const
 
 void AnimationLoop::Tick()
 {
-    RedrawTick::Run(parts_.redraw, parts_.nowNs);
+    RedrawTick::Run(parts_.timerRedraw ? parts_.timerRedraw : parts_.redraw, parts_.nowNs);
+    const int interval = parts_.still && parts_.still() ? kRestingMs : 1;
+    if (timer_->interval() != interval)
+        timer_->setInterval(interval);
 }
 
 void AnimationLoop::Step()

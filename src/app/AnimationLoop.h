@@ -15,6 +15,10 @@
 // "Step" is three redraws at once, whatever the timer does; a walk on the
 // worker starts again with it.
 //
+// While the picture is still (StillPicture.h) the timer rests: it ticks
+// every kRestingMs instead of every millisecond, and its redraws are
+// skipped, until something changes.
+//
 // A tick that fails would fail again a millisecond later: the loop unticks
 // "Animate" before the failure is reported.
 #pragma once
@@ -32,6 +36,8 @@ class QTimer;
 class AnimationLoop : public QObject {
     Q_OBJECT
 public:
+    static constexpr int kRestingMs = 20;
+
     // The timer exists from here on (commands built before the controls
     // take it); Connect() joins it to the controls.
     explicit AnimationLoop(QObject* parent);
@@ -40,6 +46,8 @@ public:
         QCheckBox* animate = nullptr; // "Animate"
         QCheckBox* collage = nullptr; // "Collage": holds the animation while ticked
         std::function<void()> redraw;                // one redraw of the panel
+        std::function<void()> timerRedraw;           // the timer's redraw, skipped while still
+        std::function<bool()> still;                 // the timer's redraws change nothing now
         std::function<std::int64_t()> nowNs;         // a monotonic clock
         std::function<void()> restartWalk;           // drops a walk on the worker
         // Runs a tick; a failure it reports after the loop stopped.

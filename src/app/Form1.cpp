@@ -93,9 +93,18 @@ void TForm1::MakePanelRedraw()
     window.drawWalk = [this] { walkView->Redraw(); };
     window.afterRedraw = [this] {
         ui.frameNumbers->RequestRefresh();
+        // The rotation animation turns the frames without a step: the set
+        // then differs from the file, and the title says so.
+        if (panelRedraw->TurnsFrames())
+            history->ChangedOutsideSteps();
         history->SyncWindow();
     };
     window.animationRuns = [this] { return animation->Running(); };
+    window.randomState = [this] { return std::uint32_t(generator.seed); };
+    window.pictureStands = [this] {
+        if (auto* readout = findChild<TStatusReadout*>(QString(), Qt::FindDirectChildrenOnly))
+            readout->PictureStands();
+    };
     panelRedraw = std::make_unique<PanelRedraw>(document, widgets, std::move(window));
 }
 

@@ -30,7 +30,15 @@ void TForm1::ConnectRedrawHandlers()
     // window's parts in this order.
     ui.GLPanel1->OnGLInit = [this, later] {
         pictureSize->First(); // the picture at the chosen size before anything is drawn in it
-        RunHandler([this] { GLPanel1GLInit(); }, later); // GL state, then the default set
+        RunHandler([this] {
+            GLPanel1GLInit(); // GL state, then the default set
+            // The start set drawn at once, as a new picture size draws it:
+            // the panel behind the splash is never black, nor the status
+            // bar's count of maps empty, whatever size the window starts at.
+            panelRedraw->Refill(RefillKind::Refill);
+            RedrawSequence(true);
+            panelRedraw->RestartFrameRate(); // "Fps:" counts the animation's redraws
+        }, later);
         commandLine->OpenPending(); // a file named on the command line comes after the default set
     };
     ui.GLPanel1->OnGLRelease = [this] {
@@ -49,6 +57,8 @@ void TForm1::ConnectRedrawHandlers()
     loop.animate = ui.cbanimate;
     loop.collage = ui.cbCollage;
     loop.redraw = [this] { RedrawSequence(false); };
+    loop.timerRedraw = [this] { panelRedraw->TimerSequence(); };
+    loop.still = [this] { return panelRedraw->Still(); };
     loop.nowNs = [this] { return panelRedraw->NowNs(); };
     loop.restartWalk = [this] { walkView->Runner().Cancel(); };
     loop.runTick = [this](const std::function<void()>& tick) {

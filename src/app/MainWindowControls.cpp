@@ -2,6 +2,7 @@
 
 #include "GLPanel/GLPanel.h"
 #include "app/ColorSwatch.h"
+#include "app/ControlsScroll.h"
 #include "app/FrameNumbersPanel.h"
 #include "app/SquareFit.h"
 #include "app/TimelinePanel.h"
@@ -115,15 +116,19 @@ void MainWindowControls::Build(QMainWindow& window)
     Pagecontrol1->setTabVisible(julia, false);
     Pagecontrol1->setCurrentIndex(images);
 
-    auto* controls = new QVBoxLayout;
+    auto* column = new QWidget;
+    column->setObjectName(QStringLiteral("controlsColumn"));
+    auto* controls = new QVBoxLayout(column);
+    controls->setContentsMargins(0, 0, 0, 0);
     controls->addWidget(BuildRunGroup());
     controls->addWidget(Pagecontrol1, 1);
 
     auto* central = new QWidget;
     auto* layout = new QHBoxLayout(central);
-    // The panel takes every pixel the window gains; the controls keep their width.
+    // The panel takes every pixel the window gains; the controls keep their
+    // width, and scroll when the window is lower than they are.
     layout->addWidget(new SquareFit(Panel1), 1);
-    layout->addLayout(controls);
+    layout->addWidget(new ControlsScroll(column));
     window.setCentralWidget(central);
     BuildMenu(window);
 }

@@ -3,6 +3,7 @@
 #include "GLPanel/GLPanel.h"
 #include "document/SetupDocument.h"
 #include "model/Model.h"
+#include "render/GrabPicture.h"
 #include "render/Overlays.h"
 #include "render/PictureTexture.h"
 #include "render/Projection.h"
@@ -14,6 +15,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 
+#include <functional>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -61,10 +64,64 @@ void PanelRedraw::DrawWalk()
 
 void PanelRedraw::Sequence(bool markChanged)
 {
+    still_.Wake();
+    Draw(markChanged);
+}
+
+void PanelRedraw::Draw(bool markChanged)
+{
     if (markChanged)
         MarkChanged(document_.model());
     widgets_.panel->Redraw(); // MakeCurrent, OnRedraw (Redraw), Swap
     window_.afterRedraw();
+}
+
+void PanelRedraw::TimerSequence()
+{
+    if (still_.Still(TimerInputs())) {
+        if (window_.pictureStands)
+            window_.pictureStands();
+        return;
+    }
+    const std::uint32_t randomBefore = window_.randomState();
+    Draw(false);
+    // A redraw that drew random numbers or turned the frames changes the
+    // picture by itself: the next one would too.
+    const bool changesItself = window_.randomState() != randomBefore || TurnsFrames();
+    still_.Drawn(TimerInputs(), changesItself, [this] { return PictureHash(); });
+}
+
+bool PanelRedraw::TurnsFrames() const
+{
+    return RotationTurnsFrames(document_.model()) && widgets_.imageBased->isChecked() &&
+           ImageBasedDraws(document_.controls().fractstyle);
+}
+
+bool PanelRedraw::Still()
+{
+    return still_.Still(TimerInputs());
+}
+
+std::uint64_t PanelRedraw::TimerInputs() const
+{
+    // What a timer redraw draws from besides the picture itself; the
+    // frames change only through handlers that redraw (and wake) at once.
+    const RenderSettings s = Settings();
+    const Model& model = document_.model();
+    std::uint64_t key = std::uint64_t(s.seedSize);
+    key = key * 31 + std::uint64_t(s.style);
+    key = key * 31 + std::uint64_t(s.size);
+    key = key * 4 + (s.showCondensation ? 1 : 0) + (s.collage ? 2 : 0);
+    key = key * 4 + (widgets_.imageBased->isChecked() ? 1 : 0) + (widgets_.randomWalk->isChecked() ? 2 : 0);
+    key = key * 2 + (model.changed ? 1 : 0);
+    return key;
+}
+
+std::uint64_t PanelRedraw::PictureHash() const
+{
+    widgets_.panel->MakeCurrent();
+    const std::vector<unsigned char> rgb = GrabPicture(widgets_.panel->PictureSize());
+    return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(rgb.data()), rgb.size()));
 }
 
 void PanelRedraw::DrawStill()
@@ -84,6 +141,7 @@ void PanelRedraw::Refill(RefillKind kind)
         return;
     // One picture buffer, not a front and a back buffer: drawing once leaves
     // the new picture in the buffer that is shown and in the texture.
+    still_.Wake();
     widgets_.panel->MakeCurrent();
     const RenderSettings settings = Settings();
     const Model& model = document_.model();

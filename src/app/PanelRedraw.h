@@ -23,6 +23,7 @@
 #include "render/Refill.h"
 #include "render/RenderSettings.h"
 #include "app/FrameRate.h"
+#include "app/StillPicture.h"
 
 #include <QElapsedTimer>
 
@@ -51,6 +52,8 @@ public:
         std::function<void()> drawWalk;       // the walk method's redraw (context current)
         std::function<void()> afterRedraw;    // after each redraw sequence (frame numbers, history)
         std::function<bool()> animationRuns;  // the animation timer draws on its own
+        std::function<std::uint32_t()> randomState; // the program's generator's state now
+        std::function<void()> pictureStands;        // a timer redraw skipped: the picture stands
     };
     // REQUIRES: the document and the widgets outlive this object.
     PanelRedraw(SetupDocument& document, Widgets widgets, Window window);
@@ -65,6 +68,14 @@ public:
     // Marks the model changed when asked, then one presented picture
     // (MakeCurrent, Redraw, Swap) and the window's follow-ups.
     void Sequence(bool markChanged);
+    // The animation timer's redraw: Sequence(false), skipped while the
+    // picture is still (StillPicture.h).
+    void TimerSequence();
+    // The timer's redraws change nothing now: the timer may rest.
+    bool Still();
+    // A redraw turns the frames: the rotation animation runs, and the
+    // method draws the image-based step, which turns them.
+    bool TurnsFrames() const;
     // A set-up replaced outside the animation: unless the animation timer
     // draws it, the picture starts from white and is drawn to the end.
     void DrawStill();
@@ -88,6 +99,9 @@ public:
 
 private:
     void CountFrame();
+    void Draw(bool markChanged);
+    std::uint64_t TimerInputs() const;
+    std::uint64_t PictureHash() const;
 
     SetupDocument& document_;
     Widgets widgets_;
@@ -95,4 +109,5 @@ private:
     ImageRenderer renderer_; // display list 1, the cached scene of the image-based step
     QElapsedTimer clock_;
     FrameRateCounter fps_;
+    StillPicture still_;
 };

@@ -60,6 +60,14 @@ public:
     // Reads the model and the frame rate and shows them with the pointer and
     // the hint.
     void Update();
+    // The animation's picture stands as it was drawn last (the timer rests
+    // while redraws would change nothing): it is checked as after a redraw,
+    // so a picture that went black still gets its hint.
+    void PictureStands()
+    {
+        afterRedraw_ = true;
+        RequestUpdate();
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -5,6 +5,7 @@
 #include "app/ColorSwatch.h"
 #include "app/Form1.h"
 #include "app/Splash.h"
+#include "render/GrabPicture.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -353,7 +354,12 @@ void TestForm1::modelAfterGLInit()
     for (int i = 0; i < 5; ++i)
         fiveDraws.Random(1);
     QCOMPARE(form->generator.seed, fiveDraws.seed);
-    QVERIFY(m.changed);
+    // The start set is drawn at once, behind the splash: the scene is
+    // built, and the picture holds light.
+    QVERIFY(!m.changed);
+    form->ui.GLPanel1->MakeCurrent();
+    const std::vector<unsigned char> picture = GrabPicture(form->ui.GLPanel1->PictureSize());
+    QVERIFY(std::any_of(picture.begin(), picture.end(), [](unsigned char c) { return c > 0; }));
     QCOMPARE(form->ui.cbfractstyle->currentIndex(), 0);
     QCOMPARE(form->ui.labfps->text(), QString("Fps: "));
 }

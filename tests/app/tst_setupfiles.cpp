@@ -123,6 +123,8 @@ private slots:
     void saveAfterARefusedOpenLeavesTheRefusedFileAlone();
     void firstSaveAsksBeforeReplacingTheNameWithTxt_data();
     void firstSaveAsksBeforeReplacingTheNameWithTxt();
+    void saveAfterUndoingAnOpenWritesTheEarlierFile();
+    void rotationAnimationMarksTheSetUnsaved();
 
 private:
     QString Path(const QString& name) const { return dir->filePath(name); }
@@ -688,3 +690,72 @@ void TestSetupFiles::firstSaveAsksBeforeReplacingTheNameWithTxt()
 
 QTEST_MAIN(TestSetupFiles)
 #include "tst_setupfiles.moc"
+
+// Open A, open B, undo, save: the set shown is A's again, so is the file it
+// belongs to: the title names A and "Save" writes A; B is never touched.
+// Redo brings B back, and undoing "New" the same way.
+void TestSetupFiles::saveAfterUndoingAnOpenWritesTheEarlierFile()
+{
+    const QString a = WriteSetupFile("a.txt", OtherSetup());
+    Setup other = OtherSetup();
+    other.brightness = 0.125;
+    const QString b = WriteSetupFile("b.txt", other);
+    const QByteArray bytesA = ReadAll(a), bytesB = ReadAll(b);
+
+    dialogs->openAnswers << a << b;
+    form->ui.openfileitem->trigger();
+    form->ui.openfileitem->trigger();
+    QCOMPARE(form->windowTitle(), QStringLiteral("b.txt - IFS"));
+    form->ui.Undo1->trigger();
+    QCOMPARE(form->document.FileName(), a);
+    QCOMPARE(form->windowTitle(), QStringLiteral("a.txt - IFS"));
+    QCOMPARE(Saved(), bytesA);
+    form->ui.Saveitem->trigger();
+    QCOMPARE(dialogs->errors, QStringList{});
+    QCOMPARE(ReadAll(b), bytesB);
+    QCOMPARE(ReadAll(a), bytesA);
+
+    // An edit after the undo is A's edit: the title says so and "Save"
+    // writes it to A.
+    form->ui.butzoomin->click();
+    QCOMPARE(form->windowTitle(), QStringLiteral("a.txt* - IFS"));
+    form->ui.Saveitem->trigger();
+    QCOMPARE(ReadAll(a), Saved());
+    QCOMPARE(ReadAll(b), bytesB);
+
+    // "New", then its undo: the set and its file come back together.
+    dialogs->openAnswers << b;
+    form->ui.openfileitem->trigger();
+    form->ui.Newitem->trigger();
+    QCOMPARE(form->windowTitle(), QStringLiteral("IFS"));
+    form->ui.Undo1->trigger();
+    QCOMPARE(form->windowTitle(), QStringLiteral("b.txt - IFS"));
+    form->ui.Undo1->trigger(); // the open of b: back to the edited a, saved
+    QCOMPARE(form->windowTitle(), QStringLiteral("a.txt - IFS"));
+    form->ui.Redo1->trigger();
+    form->ui.Redo1->trigger();
+    QCOMPARE(form->windowTitle(), QStringLiteral("IFS"));
+    QCOMPARE(form->document.FileName(), QString());
+    QCOMPARE(dialogs->errors, QStringList{});
+}
+
+// The rotation animation turns the frames a set-up file stores, without an
+// undo step: the title says the set is no longer the file's, and "Save"
+// writes the turned frames.
+void TestSetupFiles::rotationAnimationMarksTheSetUnsaved()
+{
+    Setup turning = OtherSetup(); // "Rotate animation" on, speeds set
+    turning.fractstyle = 0;       // the linear style, whose image-based redraws turn the frames
+    const QString path = WriteSetupFile("turning.txt", turning);
+    dialogs->openAnswers << path;
+    form->ui.openfileitem->trigger();
+    QVERIFY(form->ui.cbRotate->isChecked());
+    QCOMPARE(form->windowTitle(), QStringLiteral("turning.txt - IFS"));
+    form->ui.Button4->click(); // "Step": three redraws, each turning the frames
+    QCOMPARE(form->windowTitle(), QStringLiteral("turning.txt* - IFS"));
+    QVERIFY(!form->document.IsClean());
+    form->ui.Saveitem->trigger();
+    QCOMPARE(dialogs->errors, QStringList{});
+    QCOMPARE(ReadAll(path), Saved());
+    QCOMPARE(form->windowTitle(), QStringLiteral("turning.txt - IFS"));
+}
