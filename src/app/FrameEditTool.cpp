@@ -7,6 +7,9 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
 
@@ -40,10 +43,16 @@ Vec2 ModelPoint(const PanelMouseEvent& e, const TGLPanel* panel)
 
 } // namespace
 
-FrameEditTool::FrameEditTool(SetupDocument& document, View view) : document_(document), view_(std::move(view)) {}
+FrameEditTool::FrameEditTool(SetupDocument& document, View view)
+    : document_(document), view_(std::move(view)), keys_(std::make_unique<ModifierKeyWatch>(*this, view_.panel))
+{
+}
+
+FrameEditTool::~FrameEditTool() = default;
 
 void FrameEditTool::Press(const PanelMouseEvent& event)
 {
+    hover_.reset();
     document_.history().Begin(); // the whole press-move-release gesture is one step
     const Vec2 p = ModelPoint(event, view_.panel);
     const int winner = MousePress(document_.model(), p.x, p.y);
@@ -85,18 +94,35 @@ QCursor DragCursor(const DragPreview& preview)
     return Qt::ArrowCursor;
 }
 
+void FrameEditTool::ShowCursor(QPointF pos, Qt::KeyboardModifiers modifiers)
+{
+    // Before a press the pointer shows what a left drag would do here.
+    PanelMouseEvent at;
+    at.pos = pos;
+    const Vec2 p = ModelPoint(at, view_.panel);
+    const DragPreview preview =
+        PreviewDrag(document_.model(), ToShiftState(Qt::NoButton, modifiers), view_.style(), p.x, p.y);
+    const QCursor cursor = DragCursor(preview);
+    if (view_.panel->cursor().shape() != cursor.shape() || cursor.shape() == Qt::BitmapCursor)
+        view_.panel->setCursor(cursor);
+}
+
+void FrameEditTool::ModifiersChanged(Qt::KeyboardModifiers modifiers)
+{
+    if (hover_ && QGuiApplication::mouseButtons() == Qt::NoButton)
+        ShowCursor(*hover_, modifiers);
+}
+
 void FrameEditTool::Move(const PanelMouseEvent& event)
 {
     Model& model = document_.model();
     const Vec2 p = ModelPoint(event, view_.panel);
     if (event.buttons == Qt::NoButton) {
-        // Before a press the pointer shows what a left drag would do here.
-        const DragPreview preview = PreviewDrag(model, ToShiftState(Qt::NoButton, event.modifiers), view_.style(), p.x, p.y);
-        const QCursor cursor = DragCursor(preview);
-        if (view_.panel->cursor().shape() != cursor.shape() || cursor.shape() == Qt::BitmapCursor)
-            view_.panel->setCursor(cursor);
+        hover_ = event.pos;
+        ShowCursor(event.pos, event.modifiers);
         return;
     }
+    hover_.reset();
     const ShiftState shift = ToShiftState(event.buttons, event.modifiers);
     const int style = view_.style();
     if (const Gesture g = ChooseGesture(model, shift, style); g != Gesture::None)
@@ -111,4 +137,42 @@ void FrameEditTool::Release(const PanelMouseEvent&)
     view_.redraw(true);
     document_.history().End(QCoreApplication::translate("TForm1", "Edit frames"));
     view_.stepEnded();
+}
+
+ModifierKeyWatch::ModifierKeyWatch(FrameEditTool& tool, QWidget* panel) : tool_(tool), panel_(panel)
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool ModifierKeyWatch::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == panel_ && event->type() == QEvent::Leave) {
+        tool_.PointerLeft();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    Qt::KeyboardModifier changed = Qt::NoModifier;
+    switch (key->key()) {
+    case Qt::Key_Shift:
+        changed = Qt::ShiftModifier;
+        break;
+    case Qt::Key_Control:
+        changed = Qt::ControlModifier;
+        break;
+    case Qt::Key_Alt:
+        changed = Qt::AltModifier;
+        break;
+    default:
+        return false;
+    }
+    if (key->isAutoRepeat())
+        return false;
+    // Whether the event's modifiers hold the key itself varies between
+    // platforms; what it does to them does not.
+    Qt::KeyboardModifiers now = key->modifiers();
+    now.setFlag(changed, event->type() == QEvent::KeyPress);
+    tool_.ModifiersChanged(now);
+    return false;
 }

@@ -688,6 +688,28 @@ void TestEditing::pointerShowsWhatADragWouldDo()
         Mouse(QEvent::MouseMove, c.at, Qt::NoButton, Qt::NoButton, c.keys);
         QCOMPARE(form->ui.GLPanel1->cursor().shape(), c.shape);
     }
+    // Shift and Ctrl pressed and released while the pointer rests on the
+    // frame, the keyboard's focus in a control: the shape follows at once.
+    Mouse(QEvent::MouseMove, {side.x, side.y}, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCOMPARE(form->ui.GLPanel1->cursor().shape(), Qt::SizeAllCursor);
+    const struct {
+        const char* name;
+        bool press;
+        Qt::Key key;
+        Qt::CursorShape shape;
+    } keys[] = {
+        {"Shift down: turn", true, Qt::Key_Shift, Qt::BitmapCursor},
+        {"Shift up: move", false, Qt::Key_Shift, Qt::SizeAllCursor},
+        {"Ctrl down: scale", true, Qt::Key_Control, Qt::SizeFDiagCursor},
+        {"Ctrl up: move", false, Qt::Key_Control, Qt::SizeAllCursor},
+    };
+    for (const auto& k : keys) {
+        if (k.press)
+            QTest::keyPress(form->ui.udvrot, k.key);
+        else
+            QTest::keyRelease(form->ui.udvrot, k.key);
+        QVERIFY2(form->ui.GLPanel1->cursor().shape() == k.shape, k.name);
+    }
     QVERIFY(!ChangesContent(MakeStep(before, CaptureState(form->model, form->setupView->Recorded()))));
     QCOMPARE(form->history->stack()->count(), 0);
 }
