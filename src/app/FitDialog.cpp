@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QDateTime>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +21,18 @@ namespace {
 constexpr int kDefaultFitSeconds = 30;
 constexpr int kMaxFitSeconds = 3600;
 
+// A dialog as narrow as its controls gets its title cut short by the
+// window manager's decoration: it is made wide enough for the title, with
+// room for the decoration's buttons.
+void KeepTitleWhole(QWidget& dialog)
+{
+    QFont font = dialog.font();
+    font.setBold(true); // decorations often draw titles bold
+    const int buttons = 6 * QFontMetrics(font).height();
+    dialog.setMinimumWidth(std::max(dialog.minimumWidth(),
+                                    QFontMetrics(font).horizontalAdvance(dialog.windowTitle()) + buttons));
+}
+
 QString Score(double score, double iou, int resolution)
 {
     return QObject::tr("score %1, overlap %2 % at %3 x %3")
@@ -35,6 +48,7 @@ std::optional<FitOptions> AskFitOptions(QWidget* parent, int currentMaps)
     QDialog dialog(parent);
     dialog.setObjectName(QStringLiteral("FitOptionsDialog"));
     dialog.setWindowTitle(QObject::tr("Fit frames to picture"));
+    KeepTitleWhole(dialog);
 
     auto* keep = new QRadioButton(currentMaps == 1 ? QObject::tr("Keep 1 map")
                                                    : QObject::tr("Keep %1 maps").arg(currentMaps));
@@ -116,6 +130,7 @@ FitProgressDialog::FitProgressDialog(QWidget* parent, const FitOptions& options)
 {
     setObjectName(QStringLiteral("FitProgressDialog"));
     setWindowTitle(tr("Fitting frames to the picture"));
+    KeepTitleWhole(*this);
     status_ = new QLabel(options.start == FitStart::Refine ? tr("Refining the frames shown...")
                                                            : tr("Looking for frames from scratch..."));
     status_->setMinimumWidth(status_->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 36);

@@ -2,15 +2,24 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSettings>
 
 namespace {
 
+// The kind of file a dialog's filter asks for, by the whole extensions its
+// patterns name ("*.ifsanim" is no "*.ifs").
 QString FolderKey(const QString& filter)
 {
-    if (filter.contains(QStringLiteral("*.txt")))
+    QStringList extensions;
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)\\b"));
+    for (auto it = pattern.globalMatch(filter); it.hasNext();)
+        extensions << it.next().captured(1).toLower();
+    if (extensions.contains(QStringLiteral("txt")))
         return QStringLiteral("folders/setups");
-    if (filter.contains(QStringLiteral("*.ifs")))
+    if (extensions.contains(QStringLiteral("ifsanim")))
+        return QStringLiteral("folders/animations");
+    if (extensions.contains(QStringLiteral("ifs")))
         return QStringLiteral("folders/ifs");
     return QStringLiteral("folders/pictures");
 }

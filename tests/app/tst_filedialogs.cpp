@@ -68,6 +68,16 @@ void TestFileDialogs::rememberedFolderFollowsTheFilesUsed()
     RememberFolderOf(dir.filePath(QStringLiteral("fern.txt")), setups);
     QCOMPARE(RememberedFolder(setups), dir.path());
     QCOMPARE(RememberedFolder(pictures), QString()); // each kind its own folder
+    // Animations and .ifs files too: "*.ifsanim" does not match "*.ifs".
+    const QString ifs = QStringLiteral("IFS files (*.ifs *.IFS)");
+    const QString animations = QStringLiteral("IFS animation (*.ifsanim);;All files (*)");
+    QTemporaryDir other;
+    RememberFolderOf(other.filePath(QStringLiteral("maps.ifs")), ifs);
+    QCOMPARE(RememberedFolder(ifs), other.path());
+    QCOMPARE(RememberedFolder(animations), QString());
+    RememberFolderOf(dir.filePath(QStringLiteral("walk.ifsanim")), animations);
+    QCOMPARE(RememberedFolder(animations), dir.path());
+    QCOMPARE(RememberedFolder(ifs), other.path());
 
     // A system folder, also behind a link, never replaces the one remembered.
     RememberFolderOf(QStringLiteral("/proc/ifs-test.txt"), setups);
