@@ -44,8 +44,11 @@ TFrameNumbersPanel::TFrameNumbersPanel(Model& model, EditFunction edit, RefuseFu
     grid->addWidget(new QLabel(QStringLiteral("y")), 0, 2);
     for (int r = 0; r < 3; ++r)
         grid->addWidget(new QLabel(rows[r]), r + 1, 0);
-    grid->addWidget(new QLabel(tr("x' = a·x + b·y + c")), 4, 0, 1, 3);
-    grid->addWidget(new QLabel(tr("y' = d·x + e·y + f")), 5, 0, 1, 3);
+    // The coefficients in two columns, x' = a·x + b·y + c beside
+    // y' = d·x + e·y + f, as narrow as the corners above them: the panel
+    // fits below the controls.
+    grid->addWidget(new QLabel(tr("x' = a·x + b·y + c")), 4, 1);
+    grid->addWidget(new QLabel(tr("y' = d·x + e·y + f")), 4, 2);
     for (int i = 0; i < kFields; ++i) {
         auto* box = new QLineEdit(this);
         box->setObjectName(QStringLiteral("FrameNumbers_%1").arg(i));
@@ -61,7 +64,7 @@ TFrameNumbersPanel::TFrameNumbersPanel(Model& model, EditFunction edit, RefuseFu
             auto* pair = new QHBoxLayout;
             pair->addWidget(new QLabel(QString::fromLatin1(kFieldNames[i])));
             pair->addWidget(box);
-            grid->addLayout(pair, 6 + k / 3, k % 3);
+            grid->addLayout(pair, 5 + k % 3, 1 + k / 3);
         }
     }
     column->addLayout(grid);

@@ -123,13 +123,19 @@ void MainWindowControls::Build(QMainWindow& window)
     controls->addWidget(BuildRunGroup());
     controls->addWidget(Pagecontrol1, 1);
 
-    auto* central = new QWidget;
-    auto* layout = new QHBoxLayout(central);
-    // The panel takes every pixel the window gains; the controls keep their
-    // width, and scroll when the window is lower than they are.
-    layout->addWidget(new SquareFit(Panel1), 1);
-    layout->addWidget(new ControlsScroll(column));
-    window.setCentralWidget(central);
+    // The panel takes every pixel the window gains. The controls keep their
+    // width beside it, in a dock of their own that cannot be moved or
+    // closed, so that a docked "Frame numbers" panel stands below them in
+    // the column's empty space instead of taking the panel's width; they
+    // scroll when the window is lower than they are.
+    window.setCentralWidget(new SquareFit(Panel1));
+    ControlsDock = new QDockWidget(&window);
+    ControlsDock->setObjectName(QStringLiteral("ControlsDock"));
+    ControlsDock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    ControlsDock->setAllowedAreas(Qt::RightDockWidgetArea);
+    ControlsDock->setTitleBarWidget(new QWidget(ControlsDock)); // no title bar
+    ControlsDock->setWidget(new ControlsScroll(column));
+    window.addDockWidget(Qt::RightDockWidgetArea, ControlsDock);
     BuildMenu(window);
 }
 
@@ -401,8 +407,9 @@ void MainWindowControls::BuildFrameNumbersDock(QMainWindow& window, TFrameNumber
     FrameNumbersDock->setObjectName(QStringLiteral("FrameNumbersDock"));
     FrameNumbersDock->setWidget(frameNumbers);
     window.addDockWidget(Qt::RightDockWidgetArea, FrameNumbersDock);
-    // The panel is docked beside the controls; it floats only when the user
-    // drags it out.
+    // The panel is docked below the controls, in their column; it floats
+    // only when the user drags it out.
+    window.splitDockWidget(ControlsDock, FrameNumbersDock, Qt::Vertical);
     FrameNumbersDock->hide(); // the window opens as it always did; the Edit menu shows the panel
 }
 

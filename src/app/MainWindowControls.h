@@ -97,6 +97,7 @@ public:
     QMenu* Edit1 = nullptr;
     QAction* Undo1 = nullptr;
     QAction* Redo1 = nullptr;
+    QDockWidget* ControlsDock = nullptr; // the controls' column, fixed beside the panel
     QDockWidget* FrameNumbersDock = nullptr;
     TFrameNumbersPanel* frameNumbers = nullptr;
 

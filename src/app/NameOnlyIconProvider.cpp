@@ -5,7 +5,7 @@
 
 QIcon NameOnlyIconProvider::icon(IconType type) const
 {
-    return QAbstractFileIconProvider::icon(type);
+    return QFileIconProvider::icon(type);
 }
 
 QIcon NameOnlyIconProvider::icon(const QFileInfo& info) const

@@ -4,12 +4,14 @@
 // name says nothing. In /proc, /sys and /dev many files without an
 // extension look like regular files and block the reader forever (a
 // dialog that lists /proc froze reading /proc/kmsg): this provider never
-// opens a file.
+// opens a file. Where the desktop has no icon theme, the widget style's own
+// folder and file icons stand in (QFileIconProvider's), so the dialog never
+// draws an icon without a picture (Qt then warns "Pixmap is a null pixmap").
 #pragma once
 
-#include <QAbstractFileIconProvider>
+#include <QFileIconProvider>
 
-class NameOnlyIconProvider final : public QAbstractFileIconProvider {
+class NameOnlyIconProvider final : public QFileIconProvider {
 public:
     QIcon icon(IconType type) const override;
     QIcon icon(const QFileInfo& info) const override;

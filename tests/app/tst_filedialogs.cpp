@@ -111,6 +111,14 @@ void TestFileDialogs::listingNeverOpensAFile()
     QVERIFY2(icons.type(QFileInfo(png.fileName())).contains(QStringLiteral("PNG")),
              qPrintable(icons.type(QFileInfo(png.fileName()))));
     QCOMPARE(icons.type(QFileInfo(dir.path())), QStringLiteral("Folder"));
+
+    // Every icon has a picture, theme or not: the dialog scales them, and a
+    // null one made Qt warn "Pixmap is a null pixmap" at every dialog.
+    for (const QFileInfo& each : {info, QFileInfo(png.fileName()), QFileInfo(dir.path())})
+        QVERIFY2(!icons.icon(each).pixmap(16, 16).isNull(), qPrintable(each.fileName()));
+    for (auto type : {QAbstractFileIconProvider::Computer, QAbstractFileIconProvider::Folder,
+                      QAbstractFileIconProvider::File})
+        QVERIFY(!icons.icon(type).pixmap(16, 16).isNull());
 }
 
 QTEST_MAIN(TestFileDialogs)
