@@ -5,6 +5,8 @@
 // at device pixel ratios 1 and 2.
 #include "ScriptedDialogs.h"
 #include "app/Form1.h"
+#include "app/FrameNumbersPanel.h"
+#include "app/TimelinePanel.h"
 #include "app/Preferences.h"
 #include "app/ViewSizeChoice.h"
 #include "app/WalkView.h"
@@ -22,6 +24,8 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QDockWidget>
+#include <QStatusBar>
 #include <QtTest>
 
 #include <cmath>
@@ -46,6 +50,7 @@ private slots:
 
     void startsAtTheClassicSizeFollowingTheWindow();
     void thePanelIsTheLargestSquareBesideTheControls();
+    void docksLeaveThePanelItsSizeAndTheWindowFitsALowScreen();
     void fitWindowRestartsOnceAfterTheResizesSettle();
     void choosingASizeRestartsAtThatSize_data();
     void choosingASizeRestartsAtThatSize();
@@ -165,6 +170,31 @@ void TestViewSize::thePanelIsTheLargestSquareBesideTheControls()
         // Limited by the narrower of the two gains.
         QCOMPARE(side, 512 + std::min(c.dw, c.dh));
     }
+}
+
+// "Frame numbers" docked takes the controls' column's empty space, not the
+// panel's width; with the timeline shown too the window still fits a
+// 1366 x 768 screen's usable height, status bar included.
+void TestViewSize::docksLeaveThePanelItsSizeAndTheWindowFitsALowScreen()
+{
+    form->resize(1300, 950);
+    QTRY_COMPARE(form->size(), QSize(1300, 950));
+    const int side = form->ui.GLPanel1->width();
+    form->ui.FrameNumbersDock->show();
+    QTRY_VERIFY(form->ui.frameNumbers->isVisible());
+    QTest::qWait(50);
+    QVERIFY2(form->ui.GLPanel1->width() >= side * 9 / 10,
+             qPrintable(QStringLiteral("%1 -> %2").arg(side).arg(form->ui.GLPanel1->width())));
+    // Below the controls, not between them and the panel.
+    QVERIFY(form->ui.frameNumbers->mapToGlobal(QPoint()).x() >= form->ui.Pagecontrol1->mapToGlobal(QPoint()).x() - 20);
+
+    form->ui.TimelineDock->show();
+    QTRY_VERIFY(form->ui.timelinePanel->isVisible());
+    QVERIFY2(form->minimumSizeHint().height() <= 700, qPrintable(QString::number(form->minimumSizeHint().height())));
+    form->resize(1366, 700);
+    QTRY_COMPARE(form->height(), 700);
+    QVERIFY(form->statusBar()->isVisible());
+    QVERIFY(form->statusBar()->mapTo(form.get(), QPoint(0, form->statusBar()->height())).y() <= form->height());
 }
 
 void TestViewSize::fitWindowRestartsOnceAfterTheResizesSettle()
