@@ -114,6 +114,7 @@ std::uint64_t PanelRedraw::TimerInputs() const
     key = key * 4 + (s.showCondensation ? 1 : 0) + (s.collage ? 2 : 0);
     key = key * 4 + (widgets_.imageBased->isChecked() ? 1 : 0) + (widgets_.randomWalk->isChecked() ? 2 : 0);
     key = key * 2 + (model.changed ? 1 : 0);
+    key = key * 2 + (TurnsFrames() ? 1 : 0); // "Rotate animation" ticked: it turns at every redraw
     return key;
 }
 

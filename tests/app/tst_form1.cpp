@@ -2,6 +2,7 @@
 // animation switches and the timer, "Step", the "File" menu, the splash,
 // the frame-rate label, and the start-up state of the model.
 #include "ScriptedDialogs.h"
+#include "app/AnimationLoop.h"
 #include "app/ColorSwatch.h"
 #include "app/Form1.h"
 #include "app/Splash.h"
@@ -46,6 +47,7 @@ private slots:
     void animateSwitchesTheTimer();
     void stepMakesThreeRedraws();
     void timerTickMakesUpToThreeRedraws();
+    void animationRestsOnceThePictureStands();
     void clickIsHandledWithinOneSlowRedraw();
     void fileMenuStopsTheTimer();
     void splashDismissal_data();
@@ -394,6 +396,30 @@ void TestForm1::stepMakesThreeRedraws()
     form->ui.Timer1->stop();
     QTest::mouseClick(form->ui.Button4, Qt::LeftButton);
     QCOMPARE(redraws, 6);
+}
+
+// With "Animate" on and nothing changing, the timer rests once the picture
+// stands: its redraws stop (no core kept busy drawing the same picture),
+// and a change starts them again. The rotation animation never rests.
+void TestForm1::animationRestsOnceThePictureStands()
+{
+    ShowForm();
+    CountRedraws();
+    form->ui.cbanimate->setChecked(true);
+    QTRY_COMPARE_WITH_TIMEOUT(form->ui.Timer1->interval(), AnimationLoop::kRestingMs, 20000);
+    const int settled = redraws;
+    QTest::qWait(300);
+    QCOMPARE(redraws, settled);
+    QVERIFY(form->ui.Timer1->isActive());
+
+    form->ui.butbright->click(); // a change: the animation draws again
+    QTRY_VERIFY(redraws > settled + 10);
+    QTRY_COMPARE_WITH_TIMEOUT(form->ui.Timer1->interval(), AnimationLoop::kRestingMs, 20000);
+
+    form->ui.cbRotate->setChecked(true); // the default set's frames have speeds of their own...
+    const int turning = redraws;
+    QTRY_VERIFY(redraws > turning + 20);
+    QCOMPARE(form->ui.Timer1->interval(), 1); // ...at every redraw: never still
 }
 
 // A tick makes three redraws while they fit in its frame budget, at least

@@ -102,6 +102,7 @@ private slots:
     void weightModeIsReadAtEveryWalk();
     void longWalkRunsOnTheWorker();
     void cancelledWalkChangesNothing();
+    void outlinesFollowEditsWhileTheWorkerWalks();
     void finishedWalkStaysUntilSomethingChanges();
     void unitOfTotal_data();
     void unitOfTotal();
@@ -459,6 +460,34 @@ void TestForm1Walk::longWalkRunsOnTheWorker()
     QCOMPARE(form->ui.labniter->text(), QStringLiteral("#points: 4000000"));
     QCOMPARE(form->ui.labmx->text(), QStringLiteral("Max #/pix = %1").arg(expected.max));
     QCOMPARE(Differences(Grab(), 0, 0, expected.pixels, 0, 0, kSize), 0);
+}
+
+// While a walk runs on the worker, a redraw shows the last walk's picture
+// with the outlines as the set stands now: a frame moved meanwhile is drawn
+// where it is at once, not where it was when the walk started.
+void TestForm1Walk::outlinesFollowEditsWhileTheWorkerWalks()
+{
+    ShowForm();
+    ChooseRandomWalk();
+    form->RedrawSequence(false); // a short walk, shown
+    form->ui.cbtotunit->setCurrentIndex(2);
+    form->ui.udtotiter->setValue(1000); // 10^10 points: far longer than the test
+    const Model model = form->model;
+    form->walkView->Runner().SetSecondsPerPoint(1.0);
+    form->RedrawSequence(false);
+    QVERIFY(form->walkView->Runner().Running());
+    const Picture before = Grab();
+
+    form->model.frames[1].trans.m[0][2] += 0.05; // frame 1 moved: its outline moves with it
+    DeriveMaps(form->model);
+    form->RedrawSequence(true);
+    QVERIFY(form->walkView->Runner().Running());
+    QVERIFY(Differences(Grab(), 0, 0, before, 0, 0, kSize) > 0);
+
+    form->model = model; // moved back: the same picture as before, pixel for pixel
+    form->RedrawSequence(true);
+    QCOMPARE(Differences(Grab(), 0, 0, before, 0, 0, kSize), 0);
+    form->walkView->Runner().Cancel();
 }
 
 // Esc stops a walk on the worker: the model, the generator, the labels and
