@@ -42,8 +42,8 @@ QImage OpaqueRgbx(const QImage& image)
 // not 4); 4 bytes a pixel when the reader cannot tell beforehand.
 qint64 DecodeBytes(QSize size, QImage::Format format)
 {
-    const int bits = format == QImage::Format_Invalid ? 32 : std::max(8, int(QImage::toPixelFormat(format).bitsPerPixel()));
-    return qint64(size.width()) * size.height() * (bits / 8);
+    const qint64 bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    return (qint64(size.width()) * bits + 7) / 8 * size.height();
 }
 
 // The size a picture is shown at in the texture: as it is when no side
