@@ -21,6 +21,7 @@
 #include "model/ColorValue.h"
 
 #include <QDockWidget>
+#include <QSpinBox>
 
 TForm1::TForm1(Dialogs& dialogs, QWidget* parent) : QMainWindow(parent), dialogs_(dialogs)
 {
@@ -101,6 +102,11 @@ void TForm1::MakePanelRedraw()
     };
     window.animationRuns = [this] { return animation->Running(); };
     window.randomState = [this] { return std::uint32_t(generator.seed); };
+    window.walkInputs = [this]() -> std::uint64_t {
+        if (!walkView)
+            return 0;
+        return std::uint64_t(walkView->WalkPoints()) * 1000003u + std::uint64_t(ui.udnpixw->value());
+    };
     window.pictureStands = [this] {
         if (auto* readout = findChild<TStatusReadout*>(QString(), Qt::FindDirectChildrenOnly))
             readout->PictureStands();

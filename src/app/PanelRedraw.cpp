@@ -29,7 +29,8 @@ constexpr int kStillRedraws = 24;
 } // namespace
 
 PanelRedraw::PanelRedraw(SetupDocument& document, Widgets widgets, Window window)
-    : document_(document), widgets_(widgets), window_(std::move(window))
+    : document_(document), widgets_(widgets), window_(std::move(window)),
+      inputWakes_(std::make_unique<InputWakes>(nullptr, [this] { still_.Wake(); }))
 {
     clock_.start();
     RestartFrameRate();
@@ -115,6 +116,8 @@ std::uint64_t PanelRedraw::TimerInputs() const
     key = key * 4 + (widgets_.imageBased->isChecked() ? 1 : 0) + (widgets_.randomWalk->isChecked() ? 2 : 0);
     key = key * 2 + (model.changed ? 1 : 0);
     key = key * 2 + (TurnsFrames() ? 1 : 0); // "Rotate animation" ticked: it turns at every redraw
+    if (window_.walkInputs)
+        key = key * 1000003 + window_.walkInputs();
     return key;
 }
 

@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -54,6 +55,7 @@ public:
         std::function<bool()> animationRuns;  // the animation timer draws on its own
         std::function<std::uint32_t()> randomState; // the program's generator's state now
         std::function<void()> pictureStands;        // a timer redraw skipped: the picture stands
+        std::function<std::uint64_t()> walkInputs;  // the walk's points, white and look, as one number
     };
     // REQUIRES: the document and the widgets outlive this object.
     PanelRedraw(SetupDocument& document, Widgets widgets, Window window);
@@ -73,6 +75,8 @@ public:
     void TimerSequence();
     // The timer's redraws change nothing now: the timer may rest.
     bool Still();
+    // Something outside the redraws changed: the timer's next redraw draws.
+    void Wake() { still_.Wake(); }
     // A redraw turns the frames: the rotation animation runs, and the
     // method draws the image-based step, which turns them.
     bool TurnsFrames() const;
@@ -110,4 +114,7 @@ private:
     QElapsedTimer clock_;
     FrameRateCounter fps_;
     StillPicture still_;
+    // Whatever control the user changes, a resting animation draws it next;
+    // gone with this object.
+    std::unique_ptr<InputWakes> inputWakes_;
 };

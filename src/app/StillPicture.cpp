@@ -1,6 +1,10 @@
 #include "app/StillPicture.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include <algorithm>
+#include <utility>
 
 bool RotationTurnsFrames(const Model& m)
 {
@@ -37,4 +41,24 @@ void StillPicture::Wake()
     hasHash_ = false;
     sinceCheck_ = 0;
     still_ = false;
+}
+
+InputWakes::InputWakes(QObject* parent, std::function<void()> wake) : QObject(parent), wake_(std::move(wake))
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool InputWakes::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+        wake_();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
 }

@@ -11,14 +11,17 @@
 // resting never changes the sequence later walks draw from.
 //
 // Anything else that draws or changes what is drawn (a handler's redraw, a
-// refill, an undo, a new picture size) calls Wake(); as a safety net the
+// refill, an undo, a new picture size) calls Wake(); as safety nets the
 // inputs the timer's redraw depends on (the settings, the method, the
-// model's change mark) are compared at every tick, and a difference wakes it
-// too. The rotation animation changes the set at every redraw: it is never
+// walk's points and white, the model's change mark) are compared at every
+// tick, and every key, click or wheel turn in the program wakes it too
+// (InputWakes), so no control's change waits for a redraw that rests. The rotation animation changes the set at every redraw: it is never
 // still.
 #pragma once
 
 #include "model/Model.h"
+
+#include <QObject>
 
 #include <cstdint>
 #include <functional>
@@ -47,4 +50,18 @@ private:
     bool hasHash_ = false;
     int sinceCheck_ = 0;
     bool still_ = false;
+};
+
+// Calls `wake` at every key press, mouse button press or release and wheel
+// turn anywhere in the program: whatever control the user changes, the
+// animation's next redraw draws it.
+class InputWakes : public QObject {
+public:
+    InputWakes(QObject* parent, std::function<void()> wake);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<void()> wake_;
 };

@@ -416,6 +416,13 @@ void TestForm1::animationRestsOnceThePictureStands()
     QTRY_VERIFY(redraws > settled + 10);
     QTRY_COMPARE_WITH_TIMEOUT(form->ui.Timer1->interval(), AnimationLoop::kRestingMs, 20000);
 
+    // A key in any control wakes it too ("White:" here, which no redraw of
+    // this method reads): no control's change waits behind a resting timer.
+    const int rested = redraws;
+    QTest::keyClick(form->ui.udnpixw, Qt::Key_Up);
+    QTRY_VERIFY(redraws > rested + 5);
+    QTRY_COMPARE_WITH_TIMEOUT(form->ui.Timer1->interval(), AnimationLoop::kRestingMs, 20000);
+
     form->ui.cbRotate->setChecked(true); // the default set's frames have speeds of their own...
     const int turning = redraws;
     QTRY_VERIFY(redraws > turning + 20);
