@@ -136,12 +136,14 @@ QString ExtensionOf(const QString& name)
     return dot > slash ? name.mid(dot + 1) : QString();
 }
 
-// Seconds from an option's text: a finite number, 0 or more.
+// Seconds from an option's text: a finite number, 0 to the longest
+// timeline (kMaxAnimationSeconds), so that no time computed from it
+// overflows.
 std::optional<double> ParseSeconds(const QString& text)
 {
     bool ok = false;
     const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value < 0.0)
+    if (!ok || !std::isfinite(value) || value < 0.0 || value > kMaxAnimationSeconds)
         return std::nullopt;
     return value;
 }
@@ -156,7 +158,7 @@ QString ParseKeys(const QStringList& values, std::vector<KeyOption>& keys)
         const QString time = value.left(equals);
         const auto seconds = ParseSeconds(time);
         if (!seconds)
-            return QStringLiteral("--key: '%1' in '%2' is not a time in seconds (0 or more)").arg(time, value);
+            return QStringLiteral("--key: '%1' in '%2' is not a time in seconds (0 to 1000000000)").arg(time, value);
         const QString file = value.mid(equals + 1);
         if (file.isEmpty())
             return QStringLiteral("--key: the set-up file name in '%1' is empty").arg(value);
@@ -180,7 +182,7 @@ QString ParseKeyed(const QCommandLineParser& parser, const Options& o, RenderOpt
     if (parser.isSet(o.at)) {
         r.at = ParseSeconds(parser.value(o.at));
         if (!r.at)
-            return QStringLiteral("--at: '%1' is not a time in seconds (0 or more)").arg(parser.value(o.at));
+            return QStringLiteral("--at: '%1' is not a time in seconds (0 to 1000000000)").arg(parser.value(o.at));
     }
     if (parser.isSet(o.loop)) {
         const QString v = parser.value(o.loop);
@@ -197,7 +199,7 @@ QString ParseKeyed(const QCommandLineParser& parser, const Options& o, RenderOpt
     if (parser.isSet(o.length)) {
         r.length = ParseSeconds(parser.value(o.length));
         if (!r.length)
-            return QStringLiteral("--length: '%1' is not a time in seconds (0 or more)").arg(parser.value(o.length));
+            return QStringLiteral("--length: '%1' is not a time in seconds (0 to 1000000000)").arg(parser.value(o.length));
     }
     r.fpsGiven = parser.isSet(o.fps);
     r.saveAnimation = parser.value(o.saveAnimation);

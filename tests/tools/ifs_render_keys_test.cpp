@@ -205,6 +205,12 @@ TEST_F(IfsRenderKeys, RefusesBadKeysWithoutWritingAnything)
 {
     KeyedAnimation a = Animation();
     Write("anim.txt", WriteAnimation(a));
+    KeyedAnimation endless = Animation(LoopMode::ThereAndBack);
+    endless.length = 1e308;
+    Write("endless.txt", WriteAnimation(endless));
+    KeyedAnimation far = Animation();
+    far.keys.back().time = 1e308;
+    Write("far.txt", WriteAnimation(far));
     const QStringList keys{"--key", "0=a.txt", "--key", "2=b.txt"};
     struct Case {
         const char* what;
@@ -241,6 +247,20 @@ TEST_F(IfsRenderKeys, RefusesBadKeysWithoutWritingAnything)
          "--key 1=five.txt has 5 frames and --key 0=a.txt has 4: every key needs the same number of frames"},
         {"a cycle's length at the last key", keys + QStringList{"--at", "1", "--loop", "cycle", "--length", "2"}, 2,
          "A cycle's length must be after its last key (at 2 s)"},
+        // Times whose period would overflow, read from options and files.
+        {"a key beyond the longest time",
+         {"--key", "0=a.txt", "--key", "1e308=b.txt", "--loop", "there-and-back", "--animation", "2"}, 2,
+         "--key: '1e308' in '1e308=b.txt' is not a time in seconds (0 to 1000000000)"},
+        {"a length beyond the longest time", keys + QStringList{"--animation", "2", "--length", "1e308"}, 2,
+         "--length: '1e308' is not a time in seconds (0 to 1000000000)"},
+        {"a moment beyond the longest time", keys + QStringList{"--at", "1e308"}, 2,
+         "--at: '1e308' is not a time in seconds (0 to 1000000000)"},
+        {"an animation file of an endless length", {"endless.txt", "--animation", "2"}, 1,
+         "The length 1e+308 s is above the longest timeline, 1000000000 s (about 32 years)"},
+        {"an animation file with a key beyond the longest time", {"far.txt", "--animation", "2"}, 1,
+         "The time of key 2 must be at most 1000000000 s (about 32 years), not 1e+308 s"},
+        {"a loop a hair long", {"--key", "0=a.txt", "--key", "1e-300=b.txt", "--loop", "cycle", "--animation", "2"},
+         2, "A timeline that loops must last at least a microsecond, not 2e-300 s"},
         {"a missing key file", {"--key", "0=a.txt", "--key", "1=missing.txt", "--at", "0.5"}, 1,
          "Cannot load \"missing.txt\": No such file or directory"},
         {"a key file as the output", keys + QStringList{"--at", "1", "--save-setup", "b.txt"}, 2,
