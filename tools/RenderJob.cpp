@@ -6,7 +6,7 @@
 #include "io/AnimationTarget.h"
 #include "io/IfsFiles.h"
 #include "io/FileMessages.h"
-#include "io/FilePaths.h"
+#include "io/FilePlan.h"
 #include "io/GuardedSave.h"
 #include "io/OutputBatch.h"
 #include "io/PictureExport.h"
@@ -35,13 +35,13 @@
 #include "tools/StopSignals.h"
 #include "tools/WalkProgress.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 namespace {
@@ -152,20 +152,6 @@ void DrawWalk(const RenderOptions& options, Model& model, Generator& gen, const 
     redraw.clearFirst = true;
     RedrawScene(model, settings, redraw);
     ReleaseWalkPicture();
-}
-
-// Whether two names reach the same file: the same inode for files that
-// exist (so links and other spellings count), the same resolved path for
-// names still to be made ("L/a.png" with L a link to ".", "x//a.png",
-// "L/../a.png").
-bool SameFile(const QString& a, const QString& b)
-{
-    struct stat sa {}, sb {};
-    const bool aExists = ::stat(QFile::encodeName(a).constData(), &sa) == 0;
-    const bool bExists = ::stat(QFile::encodeName(b).constData(), &sb) == 0;
-    if (aExists && bExists)
-        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    return !aExists && !bExists && ResolvedPath(a) == ResolvedPath(b);
 }
 
 // A picture that is black all over: the image method's light died out
@@ -280,56 +266,39 @@ QString CheckKeyedAnimation(const RenderOptions& options, const KeyedAnimation& 
 
 QString CheckFileNames(const RenderOptions& options)
 {
-    struct Named {
-        const char* role;
-        QString name;
-    };
     // "file.ifs:entry" reads file.ifs; every key's file is read too.
-    QStringList inputs;
-    QString input = options.setupFile, entry;
-    if (QString file; SplitIfsArgument(options.setupFile, file, entry))
-        input = file;
-    if (!input.isEmpty())
-        inputs << input;
+    const QString input = QStringLiteral("the set-up file being rendered");
+    FilePlan plan;
+    QString file, entry;
+    if (SplitIfsArgument(options.setupFile, file, entry))
+        plan.Add(input, file, FileUse::Read);
+    else if (!options.setupFile.isEmpty())
+        plan.Add(input, options.setupFile, FileUse::Read);
     for (const KeyOption& key : options.keys)
-        inputs << key.file;
-    const auto isInput = [&inputs](const QString& name) {
-        return std::any_of(inputs.begin(), inputs.end(), [&name](const QString& in) { return SameFile(name, in); });
-    };
-    const Named outputs[] = {{"--save-setup", options.saveSetup},
-                             {"--save-animation", options.saveAnimation},
-                             {"the picture", options.output}};
-    for (const Named& out : outputs) {
-        if (out.name.isEmpty())
-            continue;
-        if (isInput(out.name))
-            return QStringLiteral("%1 \"%2\" is the set-up file being rendered; it would be overwritten")
-                .arg(QString::fromLatin1(out.role), out.name);
-    }
-    if (!options.saveSetup.isEmpty() && SameFile(options.saveSetup, options.output))
-        return QStringLiteral("--save-setup and the picture name the same file \"%1\"").arg(options.output);
-    if (!options.saveAnimation.isEmpty()) {
-        for (const QString& other : {options.saveSetup, options.output})
-            if (!other.isEmpty() && SameFile(options.saveAnimation, other))
-                return QStringLiteral("--save-animation and %1 name the same file \"%2\"")
-                    .arg(other == options.output ? QStringLiteral("the picture") : QStringLiteral("--save-setup"),
-                         other);
-    }
+        plan.Add(input, key.file, FileUse::Read);
+    if (!options.saveAnimation.isEmpty())
+        plan.Add(QStringLiteral("--save-animation"), options.saveAnimation, FileUse::Write);
+    if (!options.saveSetup.isEmpty())
+        plan.Add(QStringLiteral("--save-setup"), options.saveSetup, FileUse::Write);
     // A picture series writes frame0000.png, frame0001.png, ... rather than
-    // the output's own name: none of them may be the input or the set-up.
+    // the output's own name; a member may be a link to another member.
+    const QString picture = QStringLiteral("the picture");
     if (options.animation > 0 && !IsVideoFileName(options.output)) {
-        for (int i = 0; i < options.animation; ++i) {
-            const QString picture = SeriesFileName(options.output, i);
-            if (isInput(picture))
-                return QStringLiteral("the picture \"%1\" is the set-up file being rendered; it would be overwritten")
-                    .arg(picture);
-            if (!options.saveSetup.isEmpty() && SameFile(options.saveSetup, picture))
-                return QStringLiteral("--save-setup and the picture name the same file \"%1\"").arg(picture);
-            if (!options.saveAnimation.isEmpty() && SameFile(options.saveAnimation, picture))
-                return QStringLiteral("--save-animation and the picture name the same file \"%1\"").arg(picture);
-        }
+        for (int i = 0; i < options.animation; ++i)
+            plan.Add(picture, SeriesFileName(options.output, i), FileUse::Write);
+    } else {
+        plan.Add(picture, options.output, FileUse::Write);
     }
-    return {};
+    if (!options.checkpoint.isEmpty()) {
+        // The checkpoint is removed once the picture is written: through a
+        // link that would be the link, while the saves went to its target.
+        if (QFileInfo(options.checkpoint).isSymLink())
+            return QStringLiteral("--checkpoint \"%1\" is a symbolic link: give the checkpoint's own name, "
+                                  "since it is removed once the picture is written")
+                .arg(QDir::toNativeSeparators(options.checkpoint));
+        plan.Add(QStringLiteral("--checkpoint"), options.checkpoint, FileUse::State);
+    }
+    return plan.Clash();
 }
 
 QString RunRender(const RenderOptions& options, int* exitCode, RenderShare* share)
@@ -462,7 +431,8 @@ QString RunRender(const RenderOptions& options, int* exitCode, RenderShare* shar
         checkpoint.emplace(options.checkpoint, options.checkpointSeconds, share ? &share->Peers() : nullptr,
                            !options.quiet);
         const std::uint64_t identity = WalkIdentity(model, options.size, look, gen.seed, options.points);
-        if (QString refused = leads ? checkpoint->Open(identity) : QString(); !refused.isEmpty())
+        if (QString refused = leads ? checkpoint->Open(identity, options.points, gen.seed) : QString();
+            !refused.isEmpty())
             return refused;
     }
     if (share) {
@@ -502,8 +472,10 @@ QString RunRender(const RenderOptions& options, int* exitCode, RenderShare* shar
         return Stopped(exitCode);
     if (QString failed = outputs.Commit(); !failed.isEmpty())
         return failed;
-    if (checkpoint)
-        checkpoint->Remove();
+    // The picture is right whether or not its checkpoint goes: a checkpoint
+    // that stays is said, and taken up by the same command only.
+    if (QString kept = checkpoint ? checkpoint->Remove() : QString(); !kept.isEmpty())
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(QCoreApplication::applicationName()), qUtf8Printable(kept));
     // Written as drawn, but a picture with no light is no success: the
     // user is told why and what to try, with a status of its own.
     if (options.method == RenderMethod::Image && AllBlack(picture)) {

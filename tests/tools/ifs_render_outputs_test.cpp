@@ -206,6 +206,46 @@ TEST(IfsRenderOutputs, OneFileUnderTwoSpellingsIsRefused)
     EXPECT_EQ(Everything(temporary.path()), (QStringList{"L", "a.png", "a.txt"}));
 }
 
+// Names that become one file only when the run writes: a dangling link and
+// its target, a hard link, a series member that links to another member.
+// Each is refused with one line and status 2 before anything is drawn, and
+// every file and link stays as it was.
+TEST(IfsRenderOutputs, NamesThatBecomeOneFileAreRefusedBeforeAnyWork)
+{
+    QTemporaryDir temporary;
+    Folder folder{temporary.path(), {}};
+    folder.Put({"f0000.png", "old.png", "s.txt"});
+    ASSERT_TRUE(QFile::link("gone.png", folder.File("dangling.png")));
+    ASSERT_TRUE(QFile::link("dangling.png", folder.File("twice.png")));
+    ASSERT_TRUE(QFile::link("f0000.png", folder.File("f0002.png")));
+    ASSERT_EQ(::link(QFile::encodeName(folder.File("old.png")).constData(),
+                     QFile::encodeName(folder.File("hard.txt")).constData()), 0);
+    struct Case {
+        const char* what;
+        QStringList args;
+        QString message;
+    } cases[] = {
+        {"--save-setup to a dangling link's target", {"--save-setup", "gone.png", "-o", "dangling.png"},
+         "--save-setup and the picture name the same file \"dangling.png\""},
+        {"a chain of dangling links", {"--save-setup", "twice.png", "-o", "./gone.png"},
+         "name the same file"},
+        {"a hard link of the picture", {"--save-setup", "hard.txt", "-o", "old.png"},
+         "--save-setup and the picture name the same file \"old.png\""},
+        {"a series member linked to another", {"--animation", "3", "-o", "f.png"},
+         "the picture \"f0000.png\" and \"f0002.png\" name the same file"},
+        {"a series member over --save-setup", {"--animation", "3", "--save-setup", "f0001.png", "-o", "f.png"},
+         "--save-setup and the picture name the same file \"f0001.png\""},
+    };
+    const QStringList before = Everything(folder.path);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun run = RunTool(QStringList{"--size", "16", "--steps", "1"} + c.args, folder.path);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(OneLineMessage(run, c.message));
+        EXPECT_TRUE(folder.Unchanged(before));
+    }
+}
+
 // A hundred maps of a tenth of the size each: the image-based picture loses
 // its light step by step and ends black, which is written but said, with a
 // status of its own; the walk draws the attractor.
