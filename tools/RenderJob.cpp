@@ -29,6 +29,7 @@
 #include "render/GLLimits.h"
 #include "tools/AnimationJob.h"
 #include "tools/Checkpoint.h"
+#include "tools/Checksum.h"
 #include "tools/KeyedRender.h"
 #include "tools/RenderShare.h"
 #include "tools/ProgressLine.h"
@@ -43,6 +44,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -117,7 +120,9 @@ void DrawImageBased(const RenderOptions& options, Model& model, const RenderSett
 // in the style "Julia set" that is the picture's centre, and the rest of the
 // picture stays black. A process that shares the walk and does not lead
 // only walks its part.
-void DrawWalk(const RenderOptions& options, Model& model, Generator& gen, const RenderSettings& settings,
+// Returns whether the walk ran to its end: a process that shares it stops
+// when any of them was stopped.
+bool DrawWalk(const RenderOptions& options, Model& model, Generator& gen, const RenderSettings& settings,
               RenderShare* share, Checkpoint* checkpoint)
 {
     const bool leads = !share || share->Leads();
@@ -136,14 +141,15 @@ void DrawWalk(const RenderOptions& options, Model& model, Generator& gen, const 
     // ----
     walk.SetOptions(walkOptions);
     walk.SetLook(model.walklook);
+    bool finished = false;
     const auto walkOnce = [&]() -> RandomWalk* {
-        WalkWithProgress(walk, model, gen, options.points, leads && !options.quiet && StderrIsTerminal(),
-                         &StopFlag());
+        finished = WalkWithProgress(walk, model, gen, options.points, leads && !options.quiet && StderrIsTerminal(),
+                                    &StopFlag()) != 0;
         return &walk;
     };
     if (!leads) {
         walkOnce();
-        return;
+        return finished;
     }
     SceneRedraw redraw;
     redraw.method = RenderMethod::Walk;
@@ -152,6 +158,44 @@ void DrawWalk(const RenderOptions& options, Model& model, Generator& gen, const 
     redraw.clearFirst = true;
     RedrawScene(model, settings, redraw);
     ReleaseWalkPicture();
+    return finished;
+}
+
+// What every process of a shared walk must agree on before walking: what
+// fixes the sizes of the messages they exchange first (a different count
+// of points, size, look or tuning makes other buffers), then what makes
+// their sums one picture.
+std::vector<PlanFact> WalkPlan(const RenderOptions& options, const Model& model, const WalkLook& look,
+                               std::uint32_t seed)
+{
+    const auto fingerprint = [](std::initializer_list<QString> texts) {
+        Checksum sum;
+        for (const QString& text : texts) {
+            const QByteArray bytes = text.toUtf8() + '\0';
+            sum.Add(std::as_bytes(std::span(bytes.constData(), std::size_t(bytes.size()))));
+        }
+        return sum.Value();
+    };
+    const auto number = [](long long v) { return static_cast<std::uint64_t>(v); };
+    return {
+        {"--points", number(options.points), true},
+        {"--size", number(options.size), true},
+        {"number of maps", number(model.nframes - 1), true},
+        {"--supersample", number(look.supersample), true},
+        {"walk's look (--colour, --tone, --gamma or the set-up file's)",
+         fingerprint({QString::number(int(look.colour)), QString::number(int(look.tone)),
+                      QString::number(look.gamma, 'g', 17)}),
+         false},
+        {"--chunk-points", number(options.chunkPoints), true},
+        {"--segment-points", number(options.segmentPoints), true},
+        {"--reduce-slice", number(options.reduceSlice), true},
+        {"--checkpoint", fingerprint({options.checkpoint}), false},
+        {"set-up file (its maps, probabilities or colours)",
+         WalkIdentity(model, options.size, look, seed, options.points), false},
+        {"--white", number(options.white), true},
+        {"picture to write (-o, --save-setup, --frames)",
+         fingerprint({options.output, options.saveSetup, QString::number(options.frames)}), false},
+    };
 }
 
 // A picture that is black all over: the image method's light died out
@@ -436,16 +480,25 @@ QString RunRender(const RenderOptions& options, int* exitCode, RenderShare* shar
             return refused;
     }
     if (share) {
-        if (QString refused = share->Agree({}, exitCode); !refused.isEmpty())
+        const std::vector<PlanFact> plan = WalkPlan(options, model, look, gen.seed);
+        if (QString refused = share->Agree({}, exitCode, plan); !refused.isEmpty())
             return refused;
     }
     // ----
+    bool walked = true;
     if (options.method == RenderMethod::Image)
         DrawImageBased(options, model, settings);
     else
-        DrawWalk(options, model, gen, settings, share, checkpoint ? &*checkpoint : nullptr);
+        walked = DrawWalk(options, model, gen, settings, share, checkpoint ? &*checkpoint : nullptr);
     if (StopRequested())
         return Stopped(exitCode);
+    if (!walked) {
+        // Another process was stopped: the counts are partial, so nothing
+        // is drawn or written, and the checkpoint stays.
+        if (exitCode)
+            *exitCode = kStoppedElsewhere;
+        return QStringLiteral("the walk was stopped on another rank: no file was written");
+    }
     if (!leads)
         return {};
     if (QString failed = QString::fromStdString(GLErrorText()); !failed.isEmpty())
