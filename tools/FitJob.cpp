@@ -121,7 +121,7 @@ QString RunFit(const FitToolOptions& options, int* exitCode)
     const FitRaster target = PictureRaster(*picture);
     if (LitPixels(target) == 0)
         return Refuse(exitCode, 2,
-                      QStringLiteral("the picture %1 has no light pixel (grey level 50 %% or more): there is "
+                      QStringLiteral("the picture %1 has no light pixel (grey level 50 % or more): there is "
                                      "nothing to fit")
                           .arg(Quoted(options.picture)));
 

@@ -252,8 +252,9 @@ QString SaveAnimation(const RenderOptions& options, const std::optional<KeyedAni
 }
 
 // What an animation file or keys need of the command line, and what the
-// other options cannot do with a set-up file: refusals of exit status 2.
-QString CheckAnimationInput(const RenderOptions& options, bool animationFile)
+// other options cannot do with a set-up file: refusals of exit status 2
+// (1, set in *exitCode, for a file that cannot be read at all).
+QString CheckAnimationInput(const RenderOptions& options, bool animationFile, int* exitCode)
 {
     if (animationFile) {
         if (!options.at && options.animation == 0)
@@ -263,8 +264,20 @@ QString CheckAnimationInput(const RenderOptions& options, bool animationFile)
         return {};
     }
     if (options.keys.empty() && !options.setupFile.isEmpty()) {
-        if (const QString given = TimelineOptionGiven(options); !given.isEmpty())
-            return QStringLiteral("%1 is for an animation: %2 is a set-up file").arg(given, QuotedFile(options.setupFile));
+        if (const QString given = TimelineOptionGiven(options); !given.isEmpty()) {
+            // Only a file that reads as a set-up is called one: a missing,
+            // empty or unreadable file is refused for what it is.
+            QString file, entry, unread;
+            const bool ifs = SplitIfsArgument(options.setupFile, file, entry);
+            if (!ifs && !ReadSetupFile(options.setupFile, unread)) {
+                if (exitCode)
+                    *exitCode = 1;
+                return unread;
+            }
+            return QStringLiteral("%1 is for an animation: %2 is a %3")
+                .arg(given, QuotedFile(ifs ? file : options.setupFile),
+                     ifs ? QStringLiteral(".ifs file") : QStringLiteral("set-up file"));
+        }
     }
     return {};
 }
@@ -300,7 +313,12 @@ QString CheckKeyedAnimation(const RenderOptions& options, const KeyedAnimation& 
         if (QString problem = VideoFpsProblem(options.output, animation.fps); !problem.isEmpty()) {
             if (exitCode)
                 *exitCode = 2;
-            return QStringLiteral("--fps: ") + problem;
+            // The rate is the animation file's unless --fps was given.
+            return (options.fpsGiven || options.setupFile.isEmpty()
+                        ? QStringLiteral("--fps: ")
+                        : QStringLiteral("the frames a second of %1 (give --fps to override them): ")
+                              .arg(QuotedFile(options.setupFile))) +
+                   problem;
         }
     }
     return {};
@@ -355,9 +373,10 @@ QString RunRender(const RenderOptions& options, int* exitCode, RenderShare* shar
     QString ifsEntry;
     const bool ifsInput = SplitIfsArgument(options.setupFile, ifsFile, ifsEntry);
     const bool animationFile = !options.setupFile.isEmpty() && !ifsInput && IsAnimationFile(options.setupFile);
-    if (QString refused = CheckAnimationInput(options, animationFile); !refused.isEmpty()) {
+    int inputCode = 2;
+    if (QString refused = CheckAnimationInput(options, animationFile, &inputCode); !refused.isEmpty()) {
         if (exitCode)
-            *exitCode = 2;
+            *exitCode = inputCode;
         return refused;
     }
     if (animationFile || !options.keys.empty()) {

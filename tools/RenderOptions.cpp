@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
@@ -134,6 +135,20 @@ QString ExtensionOf(const QString& name)
     const int slash = name.lastIndexOf(QLatin1Char('/'));
     const int dot = name.lastIndexOf(QLatin1Char('.'));
     return dot > slash ? name.mid(dot + 1) : QString();
+}
+
+// `bytes` in GiB with as many decimals as it takes to read above `bound`
+// ("4.01 GiB", never "4.0 GiB" against a bound of 4 GiB).
+QString AboveBound(std::uint64_t bytes, std::uint64_t bound)
+{
+    const double gib = static_cast<double>(bytes) / double(1 << 30);
+    const double boundGib = static_cast<double>(bound) / double(1 << 30);
+    for (int decimals = 1; decimals < 6; ++decimals) {
+        const QString text = QString::number(gib, 'f', decimals);
+        if (text.toDouble() > boundGib)
+            return text + QStringLiteral(" GiB");
+    }
+    return QStringLiteral("%1 bytes").arg(bytes);
 }
 
 // Seconds from an option's text: a finite number, 0 to the longest
@@ -422,11 +437,15 @@ QString WalkLookProblem(const RenderOptions& options, const WalkLook& look, int 
 {
     if (options.method != RenderMethod::Walk || WalkFits(options.size, look, nmaps))
         return {};
-    const double gib = static_cast<double>(WalkLeastBytes(options.size, look, nmaps)) / double(1 << 30);
-    return QStringLiteral("--supersample %1 at --size %2 in %3 needs %4 GiB of walk sums, above the bound of %5 GiB")
-        .arg(look.supersample)
+    // Named as the user gave it: an option, or the set-up file's look.
+    const QString supersample = look.supersample == 1 ? QString()
+                                : options.supersample
+                                    ? QStringLiteral("--supersample %1 at ").arg(look.supersample)
+                                    : QStringLiteral("the set-up file's supersampling %1 at ").arg(look.supersample);
+    return QStringLiteral("%1--size %2 in %3 needs %4 of walk sums, above the bound of %5 GiB")
+        .arg(supersample)
         .arg(options.size)
         .arg(look.colour == WalkColour::Frames ? QStringLiteral("frame colours") : QStringLiteral("grey"))
-        .arg(gib, 0, 'f', 1)
+        .arg(AboveBound(WalkLeastBytes(options.size, look, nmaps), kWalkMemoryBound))
         .arg(kWalkMemoryBound >> 30);
 }

@@ -97,6 +97,7 @@ TEST(IfsFit, RefusesBadPicturesAndOptionsAndWritesNothing)
     ASSERT_TRUE(black.save(d + QStringLiteral("/black.png")));
     const std::string png = ReadBytes(d + QStringLiteral("/shape.png"));
     WriteFile(d + QStringLiteral("/damaged.png"), QByteArray::fromStdString(png.substr(0, 60)));
+    WriteFile(d + QStringLiteral("/empty.png"), QByteArray());
     ::Setup oneMap;
     oneMap.frames.resize(2);
     oneMap.frames[1].m = Matrix{{{0.5, 0.0, 0.1}, {0.0, 0.5, 0.1}, {0.0, 0.0, 1.0}}};
@@ -114,7 +115,10 @@ TEST(IfsFit, RefusesBadPicturesAndOptionsAndWritesNothing)
     const Case cases[] = {
         {"no picture", {o, outName}, "give the picture"},
         {"a missing picture", {QStringLiteral("nosuch.png"), o, outName}, "Cannot load the picture"},
-        {"a black picture", {QStringLiteral("black.png"), o, outName}, "no light pixel"},
+        {"a black picture", {QStringLiteral("black.png"), o, outName},
+         "has no light pixel (grey level 50 % or more): there is nothing to fit"},
+        {"an empty picture", {QStringLiteral("empty.png"), o, outName},
+         "Cannot load the picture \"empty.png\": the file is empty"},
         {"a damaged picture", {QStringLiteral("damaged.png"), o, outName}, "Cannot load the picture"},
         {"--maps 0", {shape, o, outName, maps, QStringLiteral("0")}, "--maps: 0 is below 2"},
         {"--maps 1", {shape, o, outName, maps, QStringLiteral("1")}, "--maps: 1 is below 2"},
