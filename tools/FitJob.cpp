@@ -6,6 +6,7 @@
 #include "io/GuardedSave.h"
 #include "io/Setup.h"
 #include "io/SetupFiles.h"
+#include "tools/FitWatchdog.h"
 #include "tools/ProgressLine.h"
 #include "tools/StopSignals.h"
 #include "tools/WalkProgress.h"
@@ -141,14 +142,33 @@ QString RunFit(const FitToolOptions& options, int* exitCode)
     if (const std::string problem = FitOptionsProblem(target, fit); !problem.empty())
         return Refuse(exitCode, 2, QString::fromStdString(problem));
 
+    // A budget spent inside a long generation: the best set reported so far
+    // is the result, written as the fit's own end would write it.
+    const auto finishEarly = [&options](const FitProgress& best) {
+        FitResult early;
+        early.maps = best.bestMaps;
+        early.frames = FitFramesOf(early.maps);
+        if (QString failed = WriteSetupFile(options.output, FittedSetup(early)); !failed.isEmpty()) {
+            std::fprintf(stderr, "%sifs-fit: %s\n", StderrIsTerminal() ? "\r\033[K" : "", qUtf8Printable(failed));
+            return 1;
+        }
+        if (!options.quiet)
+            std::printf("%s: %d maps, score %.4f at %d x %d (the time ran out inside a generation)\n",
+                        qUtf8Printable(options.output), int(early.maps.size()), best.bestScore, best.resolution,
+                        best.resolution);
+        return 0;
+    };
+    FitWatchdog watchdog(fit.seconds, finishEarly);
     FitResult result;
     {
         FitProgressLine line(!options.quiet && StderrIsTerminal());
         result = FitFrames(target, fit, [&](const FitProgress& p) {
+            watchdog.Report(p);
             line.Show(p);
             return !StopRequested();
         });
     }
+    watchdog.Claim();
     if (StopRequested())
         return Refuse(exitCode, StopExitCode(), StopMessage());
     if (QString failed = WriteSetupFile(options.output, FittedSetup(result)); !failed.isEmpty())

@@ -5,6 +5,7 @@
 #include "tool_runner.h"
 
 #include "io/Setup.h"
+#include "io/SetupReader.h"
 #include "io/SetupWriter.h"
 
 #include <QElapsedTimer>
@@ -185,6 +186,40 @@ TEST(IfsFit, AStoppedFitWritesNothing)
     EXPECT_EQ(run.exitCode, 143);
     EXPECT_TRUE(OneLineMessage(run, QStringLiteral("no file was written"), QStringLiteral("ifs-fit")));
     EXPECT_FALSE(QFile::exists(d + QStringLiteral("/fit.txt")));
+}
+
+// At 1000 maps one generation of the search takes minutes; the budget and
+// a stop are still honoured, at the latest a second after they are due. A
+// budget spent inside a generation writes the best set reported so far, all
+// of its maps; a stop writes nothing. (Before, the stop was seen only after
+// the generation, past the runner's minute.)
+TEST(IfsFit, AThousandMapsHonourTheBudgetAndAStop)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    WriteShapePicture(d + QStringLiteral("/shape.png"));
+    const QStringList thousand{QStringLiteral("shape.png"), QStringLiteral("--maps"), QStringLiteral("1000")};
+
+    const ToolRun spent =
+        RunFit(thousand + QStringList{QStringLiteral("--seconds"), QStringLiteral("1"), QStringLiteral("-o"),
+                                      QStringLiteral("fit.txt")},
+               d);
+    ASSERT_EQ(spent.exitCode, 0) << spent.err.toStdString();
+    const SetupReadResult read = ReadSetup(ReadBytes(d + QStringLiteral("/fit.txt")));
+    ASSERT_TRUE(read.setup.has_value());
+    EXPECT_EQ(read.setup->frames.size(), std::size_t(1001)) << "the base frame and 1000 maps";
+
+    QElapsedTimer clock;
+    clock.start();
+    bool stopped = false;
+    const ToolRun run = RunAndStop(QStringLiteral(IFS_FIT_PATH),
+                                   thousand + QStringList{QStringLiteral("--seconds"), QStringLiteral("600"),
+                                                          QStringLiteral("-o"), QStringLiteral("stop.txt")},
+                                   d, {}, [&] { return clock.elapsed() > 1500; }, &stopped);
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(run.exitCode, 143) << "-1: the stop was not seen within the runner's minute";
+    EXPECT_TRUE(OneLineMessage(run, QStringLiteral("stopped by SIGTERM: no file was written"), QStringLiteral("ifs-fit")));
+    EXPECT_FALSE(QFile::exists(d + QStringLiteral("/stop.txt")));
 }
 
 } // namespace
