@@ -99,6 +99,7 @@ void DrawImageBased(const RenderOptions& options, Model& model, const RenderSett
 {
     RefillPicture(RefillKind::Refill, model, settings);
     ImageRenderer renderer;
+    renderer.stopRequested = [] { return StopRequested(); };
     LitRegion lit(settings.size);
     SceneRedraw step;
     step.renderer = &renderer;

@@ -8,8 +8,13 @@
 #include "tool_runner.h"
 
 #include "../support/SmallDisk.h"
+#include "io/Setup.h"
+#include "io/SetupWriter.h"
+#include "model/Generator.h"
+#include "model/Model.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -184,6 +189,37 @@ TEST(IfsRenderOutputs, AStoppedRunLeavesEveryFileAsItWas)
         EXPECT_EQ(err, QStringLiteral("ifs-render: %1\n").arg(QLatin1String(c.message)));
         EXPECT_TRUE(folder.Unchanged(before));
     }
+}
+
+// An image-based step over a thousand maps of a large picture takes tens of
+// seconds (36 s for the first at 16384 x 16384); a stop in its middle ends
+// the run at once, with the stop's line and nothing written, rather than
+// after the step (measured in docs/RELIABILITY.md: 0.2 s).
+TEST(IfsRenderOutputs, AStopInTheMiddleOfALongImageStepEndsTheRun)
+{
+    Model model;
+    Generator gen;
+    InitDefaultSet(model, gen);
+    model.nframes = kMaxFrames;
+    for (int i = 1; i < kMaxFrames; ++i) {
+        model.frames[i] = model.frames[1 + (i - 1) % 3];
+        TransTranslate(model.frames[i].trans, 0.0001 * i, 0.0);
+    }
+    DeriveMaps(model);
+    QTemporaryDir temporary;
+    const std::string setup = WriteSetup(MakeSetup(model, SetupControls{}));
+    WriteText(QDir(temporary.path()).filePath("thousand.txt"), QByteArray::fromStdString(setup));
+    const QStringList before = Everything(temporary.path());
+    QElapsedTimer clock;
+    clock.start();
+    bool stopped = false;
+    const ToolRun run = RunAndStop(QStringLiteral(IFS_RENDER_PATH),
+                                   {"thousand.txt", "--size", "2048", "--steps", "100000", "--quiet", "-o", "big.png"},
+                                   temporary.path(), {}, [&] { return clock.elapsed() > 1500; }, &stopped);
+    ASSERT_TRUE(stopped) << "the run ended before it was stopped";
+    EXPECT_EQ(run.exitCode, 143);
+    EXPECT_TRUE(OneLineMessage(run, "stopped by SIGTERM: no file was written"));
+    EXPECT_EQ(Everything(temporary.path()), before);
 }
 
 // Names that reach the same new file through a linked folder, "//" or ".."
