@@ -218,6 +218,15 @@ bool AllBlack(const QImage& picture)
 // and committed all together anyway.)
 QString CheckOutputTargets(const RenderOptions& options)
 {
+    // A run killed outright while it staged or replaced files here left a
+    // journal of them: the user decides what becomes of them first.
+    QStringList folders;
+    for (const QString& name : {options.saveSetup, options.saveAnimation, options.output})
+        if (!name.isEmpty() && !folders.contains(QFileInfo(name).absolutePath()))
+            folders << QFileInfo(name).absolutePath();
+    for (const QString& folder : folders)
+        if (QString left = KilledRunLeftovers(folder); !left.isEmpty())
+            return left;
     if (!options.saveSetup.isEmpty()) {
         if (QString problem = SaveTargetProblem(options.saveSetup); !problem.isEmpty())
             return CannotSaveMessage(options.saveSetup, problem);

@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -220,6 +221,35 @@ TEST(IfsRenderOutputs, AStopInTheMiddleOfALongImageStepEndsTheRun)
     EXPECT_EQ(run.exitCode, 143);
     EXPECT_TRUE(OneLineMessage(run, "stopped by SIGTERM: no file was written"));
     EXPECT_EQ(Everything(temporary.path()), before);
+}
+
+// A run killed outright (SIGKILL) while it stages a series leaves its
+// hidden staging files and their journal; the next run that writes into
+// that folder is refused with one line naming the journal and saying what
+// to do, and changes nothing.
+TEST(IfsRenderOutputs, AKilledRunsLeftoversAreReportedByTheNextRun)
+{
+    QTemporaryDir temporary;
+    Folder folder{temporary.path(), {}};
+    folder.Put(Frames("fr", "png", 3));
+    const QStringList before = Everything(folder.path);
+    QProcess process;
+    process.setWorkingDirectory(folder.path);
+    process.start(QStringLiteral(IFS_RENDER_PATH), {"--animation", "100000", "--size", "16", "--quiet", "-o", "fr.png"});
+    ASSERT_TRUE(process.waitForStarted());
+    for (int waited = 0; waited < 300 && Everything(folder.path).size() < before.size() + 3; ++waited)
+        QThread::msleep(100);
+    ASSERT_EQ(::kill(pid_t(process.processId()), SIGKILL), 0);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QStringList left = Everything(folder.path);
+    ASSERT_EQ(left.filter(QRegularExpression("^\\.ifs-commit\\.[0-9a-f]{16}\\.journal$")).size(), 1)
+        << left.join(' ').toStdString();
+
+    const ToolRun next = RunTool({"--animation", "3", "--size", "16", "--steps", "1", "-o", "fr.png"}, folder.path);
+    EXPECT_EQ(next.exitCode, 1);
+    EXPECT_TRUE(OneLineMessage(next, "is the journal of a run killed before it replaced any file"));
+    EXPECT_EQ(Everything(folder.path), left);
+    EXPECT_TRUE(folder.Unchanged(left));
 }
 
 // Names that reach the same new file through a linked folder, "//" or ".."
