@@ -3,6 +3,7 @@
 #include "fit/FitPicture.h"
 
 #include "io/FileMessages.h"
+#include "io/FilePlan.h"
 #include "io/GuardedSave.h"
 #include "io/Setup.h"
 #include "io/SetupFiles.h"
@@ -11,7 +12,6 @@
 #include "tools/StopSignals.h"
 #include "tools/WalkProgress.h"
 
-#include <QFileInfo>
 
 #include <algorithm>
 #include <chrono>
@@ -73,12 +73,6 @@ QString Refuse(int* exitCode, int code, const QString& message)
     return message;
 }
 
-bool SameFile(const QString& a, const QString& b)
-{
-    const QFileInfo fa(a), fb(b);
-    return fa.exists() && fb.exists() ? fa.canonicalFilePath() == fb.canonicalFilePath()
-                                      : fa.absoluteFilePath() == fb.absoluteFilePath();
-}
 
 // The maps of a set-up file to refine; nothing, with the message, when it
 // cannot be read or has fewer than two maps.
@@ -105,13 +99,15 @@ std::optional<std::vector<Matrix>> StartMaps(const QString& file, QString& error
 
 QString RunFit(const FitToolOptions& options, int* exitCode)
 {
-    if (SameFile(options.output, options.picture))
-        return Refuse(exitCode, 2, QStringLiteral("the output %1 is the picture to fit; give another name with -o")
-                                       .arg(Quoted(options.output)));
-    if (!options.startFile.isEmpty() && SameFile(options.output, options.startFile))
-        return Refuse(exitCode, 2,
-                      QStringLiteral("the output %1 is the --start set-up; give another name with -o")
-                          .arg(Quoted(options.output)));
+    // The run's files, resolved as the kernel resolves them (links, hard
+    // links, a dangling link's target): the output may be no input.
+    FilePlan plan;
+    plan.Add(QStringLiteral("the picture to fit"), options.picture, FileUse::Read);
+    if (!options.startFile.isEmpty())
+        plan.Add(QStringLiteral("the --start set-up"), options.startFile, FileUse::Read);
+    plan.Add(QStringLiteral("the output"), options.output, FileUse::Write);
+    if (QString clash = plan.Clash(); !clash.isEmpty())
+        return Refuse(exitCode, 2, clash + QStringLiteral("; give another name with -o"));
     if (QString problem = SaveTargetProblem(options.output); !problem.isEmpty())
         return Refuse(exitCode, 1, CannotSaveMessage(options.output, problem));
 

@@ -18,6 +18,8 @@
 
 #include <cmath>
 
+#include <unistd.h>
+
 namespace {
 
 ToolRun RunFit(const QStringList& arguments, const QString& dir)
@@ -99,6 +101,10 @@ TEST(IfsFit, RefusesBadPicturesAndOptionsAndWritesNothing)
     const std::string png = ReadBytes(d + QStringLiteral("/shape.png"));
     WriteFile(d + QStringLiteral("/damaged.png"), QByteArray::fromStdString(png.substr(0, 60)));
     WriteFile(d + QStringLiteral("/empty.png"), QByteArray());
+    ASSERT_EQ(::link(QFile::encodeName(d + QStringLiteral("/shape.png")).constData(),
+                     QFile::encodeName(d + QStringLiteral("/hard.png")).constData()),
+              0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("one.txt"), d + QStringLiteral("/link.txt")));
     ::Setup oneMap;
     oneMap.frames.resize(2);
     oneMap.frames[1].m = Matrix{{{0.5, 0.0, 0.1}, {0.0, 0.5, 0.1}, {0.0, 0.0, 1.0}}};
@@ -131,6 +137,11 @@ TEST(IfsFit, RefusesBadPicturesAndOptionsAndWritesNothing)
         {"a missing start", {shape, o, outName, QStringLiteral("--start"), QStringLiteral("nosuch.txt")}, "Cannot load"},
         {"a start of one map", {shape, o, outName, QStringLiteral("--start"), QStringLiteral("one.txt")}, "refining needs"},
         {"the output is the picture", {shape, o, shape}, "is the picture to fit"},
+        {"the output a hard link of the picture", {shape, o, QStringLiteral("hard.png")},
+         "the output \"hard.png\" is the picture to fit; it would be overwritten"},
+        {"the output a link to the start", {shape, o, QStringLiteral("link.txt"), QStringLiteral("--start"),
+                                            QStringLiteral("one.txt")},
+         "the output \"link.txt\" is the --start set-up"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
