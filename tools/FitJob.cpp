@@ -3,14 +3,15 @@
 #include "fit/FitPicture.h"
 
 #include "io/FileMessages.h"
+#include "io/FilePlan.h"
 #include "io/GuardedSave.h"
 #include "io/Setup.h"
 #include "io/SetupFiles.h"
+#include "tools/FitWatchdog.h"
 #include "tools/ProgressLine.h"
 #include "tools/StopSignals.h"
 #include "tools/WalkProgress.h"
 
-#include <QFileInfo>
 
 #include <algorithm>
 #include <chrono>
@@ -72,12 +73,6 @@ QString Refuse(int* exitCode, int code, const QString& message)
     return message;
 }
 
-bool SameFile(const QString& a, const QString& b)
-{
-    const QFileInfo fa(a), fb(b);
-    return fa.exists() && fb.exists() ? fa.canonicalFilePath() == fb.canonicalFilePath()
-                                      : fa.absoluteFilePath() == fb.absoluteFilePath();
-}
 
 // The maps of a set-up file to refine; nothing, with the message, when it
 // cannot be read or has fewer than two maps.
@@ -104,13 +99,15 @@ std::optional<std::vector<Matrix>> StartMaps(const QString& file, QString& error
 
 QString RunFit(const FitToolOptions& options, int* exitCode)
 {
-    if (SameFile(options.output, options.picture))
-        return Refuse(exitCode, 2, QStringLiteral("the output %1 is the picture to fit; give another name with -o")
-                                       .arg(Quoted(options.output)));
-    if (!options.startFile.isEmpty() && SameFile(options.output, options.startFile))
-        return Refuse(exitCode, 2,
-                      QStringLiteral("the output %1 is the --start set-up; give another name with -o")
-                          .arg(Quoted(options.output)));
+    // The run's files, resolved as the kernel resolves them (links, hard
+    // links, a dangling link's target): the output may be no input.
+    FilePlan plan;
+    plan.Add(QStringLiteral("the picture to fit"), options.picture, FileUse::Read);
+    if (!options.startFile.isEmpty())
+        plan.Add(QStringLiteral("the --start set-up"), options.startFile, FileUse::Read);
+    plan.Add(QStringLiteral("the output"), options.output, FileUse::Write);
+    if (QString clash = plan.Clash(); !clash.isEmpty())
+        return Refuse(exitCode, 2, clash + QStringLiteral("; give another name with -o"));
     if (QString problem = SaveTargetProblem(options.output); !problem.isEmpty())
         return Refuse(exitCode, 1, CannotSaveMessage(options.output, problem));
 
@@ -121,7 +118,7 @@ QString RunFit(const FitToolOptions& options, int* exitCode)
     const FitRaster target = PictureRaster(*picture);
     if (LitPixels(target) == 0)
         return Refuse(exitCode, 2,
-                      QStringLiteral("the picture %1 has no light pixel (grey level 50 %% or more): there is "
+                      QStringLiteral("the picture %1 has no light pixel (grey level 50 % or more): there is "
                                      "nothing to fit")
                           .arg(Quoted(options.picture)));
 
@@ -141,14 +138,33 @@ QString RunFit(const FitToolOptions& options, int* exitCode)
     if (const std::string problem = FitOptionsProblem(target, fit); !problem.empty())
         return Refuse(exitCode, 2, QString::fromStdString(problem));
 
+    // A budget spent inside a long generation: the best set reported so far
+    // is the result, written as the fit's own end would write it.
+    const auto finishEarly = [&options](const FitProgress& best) {
+        FitResult early;
+        early.maps = best.bestMaps;
+        early.frames = FitFramesOf(early.maps);
+        if (QString failed = WriteSetupFile(options.output, FittedSetup(early)); !failed.isEmpty()) {
+            std::fprintf(stderr, "%sifs-fit: %s\n", StderrIsTerminal() ? "\r\033[K" : "", qUtf8Printable(failed));
+            return 1;
+        }
+        if (!options.quiet)
+            std::printf("%s: %d maps, score %.4f at %d x %d (the time ran out inside a generation)\n",
+                        qUtf8Printable(options.output), int(early.maps.size()), best.bestScore, best.resolution,
+                        best.resolution);
+        return 0;
+    };
+    FitWatchdog watchdog(fit.seconds, finishEarly);
     FitResult result;
     {
         FitProgressLine line(!options.quiet && StderrIsTerminal());
         result = FitFrames(target, fit, [&](const FitProgress& p) {
+            watchdog.Report(p);
             line.Show(p);
             return !StopRequested();
         });
     }
+    watchdog.Claim();
     if (StopRequested())
         return Refuse(exitCode, StopExitCode(), StopMessage());
     if (QString failed = WriteSetupFile(options.output, FittedSetup(result)); !failed.isEmpty())

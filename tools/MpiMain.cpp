@@ -61,9 +61,9 @@ int Render(const MpiSession& mpi, const ParsedCommandLine& parsed)
         // This rank refused before the walk: every rank hears of it.
         error = share.Agree(error, &code);
     } else if (!share.Refused()) {
-        // After the walk rank 0 alone can fail (a write), and a stop
-        // reaches every rank alike: rank 0's status is everyone's.
-        code = mpi.ShareStatus(error.isEmpty() ? 0 : code);
+        // After the walk rank 0 alone can fail (a write); a stop on any
+        // rank stopped the walk on all, and its signal is everyone's status.
+        code = mpi.ShareOutcome(error.isEmpty() ? 0 : code, error);
     }
     if (!error.isEmpty() && share.Leads())
         Say(error);

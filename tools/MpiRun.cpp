@@ -1,5 +1,7 @@
 #include "tools/MpiRun.h"
 
+#include "tools/StopSignals.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstdint>
@@ -30,10 +32,24 @@ MpiSession::~MpiSession()
         MPI_Finalize();
 }
 
-int MpiSession::ShareStatus(int status) const
+int MpiSession::ShareOutcome(int status, QString& error) const
 {
-    MPI_Bcast(&status, 1, MPI_INT, 0, MPI_COMM_WORLD);
-    return status;
+    const int mine[2] = {status, StopSignal()};
+    std::vector<int> all(2 * static_cast<std::size_t>(count_));
+    MPI_Allgather(mine, 2, MPI_INT, all.data(), 2, MPI_INT, MPI_COMM_WORLD);
+    if (all[0] != kStoppedElsewhere && all[1] == 0)
+        return all[0]; // process 0 wrote the picture, or failed of itself
+    for (int r = 0; r < count_; ++r) {
+        const int signal = all[2 * static_cast<std::size_t>(r) + 1];
+        if (signal == 0)
+            continue;
+        if (r != 0)
+            error = QStringLiteral("rank %1 was %2").arg(r).arg(StopMessage(signal));
+        return 128 + signal;
+    }
+    // A walk stopped with no signal anywhere cannot be; say so rather than succeed.
+    error = QStringLiteral("the walk ended early on another rank: no file was written");
+    return 1;
 }
 
 void MpiSession::Abort(int status)
@@ -108,7 +124,7 @@ void MpiPeers::SumOntoFirst(std::span<std::uint64_t> sums)
     Reduce(sums, MPI_UINT64_T, MPI_SUM);
 }
 
-QString MpiShare::Agree(const QString& refusal, int* exitCode)
+QString MpiShare::Agree(const QString& refusal, int* exitCode, std::span<const PlanFact> plan)
 {
     agreed_ = true;
     // Every process's status, then the first refusal's text from its process.
@@ -117,7 +133,7 @@ QString MpiShare::Agree(const QString& refusal, int* exitCode)
     MPI_Allgather(&mine, 1, MPI_INT, statuses.data(), 1, MPI_INT, MPI_COMM_WORLD);
     const auto first = std::find_if(statuses.begin(), statuses.end(), [](int s) { return s != 0; });
     if (first == statuses.end())
-        return {};
+        return Disagreement(plan, exitCode);
     refused_ = true;
     const int refuser = static_cast<int>(first - statuses.begin());
     QByteArray text = refusal.toUtf8();
@@ -129,4 +145,45 @@ QString MpiShare::Agree(const QString& refusal, int* exitCode)
         *exitCode = *first;
     const QString message = QString::fromUtf8(text);
     return refuser == 0 ? message : QStringLiteral("rank %1: %2").arg(refuser).arg(message);
+}
+
+QString MpiShare::Disagreement(std::span<const PlanFact> plan, int* exitCode)
+{
+    const QString same = QStringLiteral("; every rank must run the same command on the same files");
+    // The number of facts first: a process of another build cannot then
+    // make the second gather overrun.
+    const int mine = static_cast<int>(plan.size());
+    const std::size_t ranks = static_cast<std::size_t>(peers_.Count());
+    std::vector<int> counts(ranks);
+    MPI_Allgather(&mine, 1, MPI_INT, counts.data(), 1, MPI_INT, MPI_COMM_WORLD);
+    QString differs;
+    for (std::size_t r = 1; r < ranks && differs.isEmpty(); ++r)
+        if (counts[r] != counts[0])
+            differs = QStringLiteral("ranks disagree: rank %1 runs another build of ifs-render-mpi than rank 0").arg(r);
+    if (differs.isEmpty() && mine > 0) {
+        std::vector<std::uint64_t> values(plan.size()), all(plan.size() * ranks);
+        std::transform(plan.begin(), plan.end(), values.begin(), [](const PlanFact& f) { return f.value; });
+        MPI_Allgather(values.data(), mine, MPI_UINT64_T, all.data(), mine, MPI_UINT64_T, MPI_COMM_WORLD);
+        for (std::size_t r = 1; r < ranks && differs.isEmpty(); ++r) {
+            for (std::size_t i = 0; i < plan.size() && differs.isEmpty(); ++i) {
+                const std::uint64_t theirs = all[r * plan.size() + i], first = all[i];
+                if (theirs == first)
+                    continue;
+                differs = plan[i].number ? QStringLiteral("ranks disagree: rank %1 has %2 %3 where rank 0 has %4")
+                                               .arg(r)
+                                               .arg(QLatin1String(plan[i].what))
+                                               .arg(theirs)
+                                               .arg(first)
+                                         : QStringLiteral("ranks disagree: rank %1 has another %2 than rank 0")
+                                               .arg(r)
+                                               .arg(QLatin1String(plan[i].what));
+            }
+        }
+    }
+    if (differs.isEmpty())
+        return {};
+    refused_ = true;
+    if (exitCode)
+        *exitCode = 2;
+    return differs + same;
 }

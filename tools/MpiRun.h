@@ -38,8 +38,12 @@ public:
     int Rank() const { return rank_; }
     int Count() const { return count_; }
 
-    // Process 0's exit status, on every process.
-    int ShareStatus(int status) const;
+    // Collective, after the walk: the run's status and message on every
+    // process, from this process's `status` and `error`. Process 0's when it
+    // wrote its files or failed of itself; when the walk was stopped, the
+    // status of the first process in rank order that a signal stopped, and
+    // on process 0 the message naming it.
+    int ShareOutcome(int status, QString& error) const;
 
     // Ends every process of the run now with `status`.
     [[noreturn]] static void Abort(int status);
@@ -88,12 +92,16 @@ public:
 
     WalkPeers& Peers() override { return peers_; }
     bool Leads() const override { return peers_.Rank() == 0; }
-    QString Agree(const QString& refusal, int* exitCode) override;
+    QString Agree(const QString& refusal, int* exitCode, std::span<const PlanFact> plan = {}) override;
     bool Agreed() const override { return agreed_; }
     // Whether the agreement ended the run (some rank refused): then no rank walked.
     bool Refused() const { return refused_; }
 
 private:
+    // Collective: the first fact of `plan` in which a process differs from
+    // process 0, as the refusal; empty when all agree.
+    QString Disagreement(std::span<const PlanFact> plan, int* exitCode);
+
     MpiPeers peers_;
     bool agreed_ = false;
     bool refused_ = false;

@@ -6,7 +6,7 @@
 #include "io/AnimationTarget.h"
 #include "io/IfsFiles.h"
 #include "io/FileMessages.h"
-#include "io/FilePaths.h"
+#include "io/FilePlan.h"
 #include "io/GuardedSave.h"
 #include "io/OutputBatch.h"
 #include "io/PictureExport.h"
@@ -29,20 +29,23 @@
 #include "render/GLLimits.h"
 #include "tools/AnimationJob.h"
 #include "tools/Checkpoint.h"
+#include "tools/Checksum.h"
 #include "tools/KeyedRender.h"
 #include "tools/RenderShare.h"
 #include "tools/ProgressLine.h"
 #include "tools/StopSignals.h"
 #include "tools/WalkProgress.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <cstdio>
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -96,6 +99,7 @@ void DrawImageBased(const RenderOptions& options, Model& model, const RenderSett
 {
     RefillPicture(RefillKind::Refill, model, settings);
     ImageRenderer renderer;
+    renderer.stopRequested = [] { return StopRequested(); };
     LitRegion lit(settings.size);
     SceneRedraw step;
     step.renderer = &renderer;
@@ -117,7 +121,9 @@ void DrawImageBased(const RenderOptions& options, Model& model, const RenderSett
 // in the style "Julia set" that is the picture's centre, and the rest of the
 // picture stays black. A process that shares the walk and does not lead
 // only walks its part.
-void DrawWalk(const RenderOptions& options, Model& model, Generator& gen, const RenderSettings& settings,
+// Returns whether the walk ran to its end: a process that shares it stops
+// when any of them was stopped.
+bool DrawWalk(const RenderOptions& options, Model& model, Generator& gen, const RenderSettings& settings,
               RenderShare* share, Checkpoint* checkpoint)
 {
     const bool leads = !share || share->Leads();
@@ -136,14 +142,15 @@ void DrawWalk(const RenderOptions& options, Model& model, Generator& gen, const 
     // ----
     walk.SetOptions(walkOptions);
     walk.SetLook(model.walklook);
+    bool finished = false;
     const auto walkOnce = [&]() -> RandomWalk* {
-        WalkWithProgress(walk, model, gen, options.points, leads && !options.quiet && StderrIsTerminal(),
-                         &StopFlag());
+        finished = WalkWithProgress(walk, model, gen, options.points, leads && !options.quiet && StderrIsTerminal(),
+                                    &StopFlag()) != 0;
         return &walk;
     };
     if (!leads) {
         walkOnce();
-        return;
+        return finished;
     }
     SceneRedraw redraw;
     redraw.method = RenderMethod::Walk;
@@ -152,20 +159,44 @@ void DrawWalk(const RenderOptions& options, Model& model, Generator& gen, const 
     redraw.clearFirst = true;
     RedrawScene(model, settings, redraw);
     ReleaseWalkPicture();
+    return finished;
 }
 
-// Whether two names reach the same file: the same inode for files that
-// exist (so links and other spellings count), the same resolved path for
-// names still to be made ("L/a.png" with L a link to ".", "x//a.png",
-// "L/../a.png").
-bool SameFile(const QString& a, const QString& b)
+// What every process of a shared walk must agree on before walking: what
+// fixes the sizes of the messages they exchange first (a different count
+// of points, size, look or tuning makes other buffers), then what makes
+// their sums one picture.
+std::vector<PlanFact> WalkPlan(const RenderOptions& options, const Model& model, const WalkLook& look,
+                               std::uint32_t seed)
 {
-    struct stat sa {}, sb {};
-    const bool aExists = ::stat(QFile::encodeName(a).constData(), &sa) == 0;
-    const bool bExists = ::stat(QFile::encodeName(b).constData(), &sb) == 0;
-    if (aExists && bExists)
-        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    return !aExists && !bExists && ResolvedPath(a) == ResolvedPath(b);
+    const auto fingerprint = [](std::initializer_list<QString> texts) {
+        Checksum sum;
+        for (const QString& text : texts) {
+            const QByteArray bytes = text.toUtf8() + '\0';
+            sum.Add(std::as_bytes(std::span(bytes.constData(), std::size_t(bytes.size()))));
+        }
+        return sum.Value();
+    };
+    const auto number = [](long long v) { return static_cast<std::uint64_t>(v); };
+    return {
+        {"--points", number(options.points), true},
+        {"--size", number(options.size), true},
+        {"number of maps", number(model.nframes - 1), true},
+        {"--supersample", number(look.supersample), true},
+        {"walk's look (--colour, --tone, --gamma or the set-up file's)",
+         fingerprint({QString::number(int(look.colour)), QString::number(int(look.tone)),
+                      QString::number(look.gamma, 'g', 17)}),
+         false},
+        {"--chunk-points", number(options.chunkPoints), true},
+        {"--segment-points", number(options.segmentPoints), true},
+        {"--reduce-slice", number(options.reduceSlice), true},
+        {"--checkpoint", fingerprint({options.checkpoint}), false},
+        {"set-up file (its maps, probabilities or colours)",
+         WalkIdentity(model, options.size, look, seed, options.points), false},
+        {"--white", number(options.white), true},
+        {"picture to write (-o, --save-setup, --frames)",
+         fingerprint({options.output, options.saveSetup, QString::number(options.frames)}), false},
+    };
 }
 
 // A picture that is black all over: the image method's light died out
@@ -187,6 +218,15 @@ bool AllBlack(const QImage& picture)
 // and committed all together anyway.)
 QString CheckOutputTargets(const RenderOptions& options)
 {
+    // A run killed outright while it staged or replaced files here left a
+    // journal of them: the user decides what becomes of them first.
+    QStringList folders;
+    for (const QString& name : {options.saveSetup, options.saveAnimation, options.output})
+        if (!name.isEmpty() && !folders.contains(QFileInfo(name).absolutePath()))
+            folders << QFileInfo(name).absolutePath();
+    for (const QString& folder : folders)
+        if (QString left = KilledRunLeftovers(folder); !left.isEmpty())
+            return left;
     if (!options.saveSetup.isEmpty()) {
         if (QString problem = SaveTargetProblem(options.saveSetup); !problem.isEmpty())
             return CannotSaveMessage(options.saveSetup, problem);
@@ -222,8 +262,9 @@ QString SaveAnimation(const RenderOptions& options, const std::optional<KeyedAni
 }
 
 // What an animation file or keys need of the command line, and what the
-// other options cannot do with a set-up file: refusals of exit status 2.
-QString CheckAnimationInput(const RenderOptions& options, bool animationFile)
+// other options cannot do with a set-up file: refusals of exit status 2
+// (1, set in *exitCode, for a file that cannot be read at all).
+QString CheckAnimationInput(const RenderOptions& options, bool animationFile, int* exitCode)
 {
     if (animationFile) {
         if (!options.at && options.animation == 0)
@@ -233,8 +274,20 @@ QString CheckAnimationInput(const RenderOptions& options, bool animationFile)
         return {};
     }
     if (options.keys.empty() && !options.setupFile.isEmpty()) {
-        if (const QString given = TimelineOptionGiven(options); !given.isEmpty())
-            return QStringLiteral("%1 is for an animation: %2 is a set-up file").arg(given, QuotedFile(options.setupFile));
+        if (const QString given = TimelineOptionGiven(options); !given.isEmpty()) {
+            // Only a file that reads as a set-up is called one: a missing,
+            // empty or unreadable file is refused for what it is.
+            QString file, entry, unread;
+            const bool ifs = SplitIfsArgument(options.setupFile, file, entry);
+            if (!ifs && !ReadSetupFile(options.setupFile, unread)) {
+                if (exitCode)
+                    *exitCode = 1;
+                return unread;
+            }
+            return QStringLiteral("%1 is for an animation: %2 is a %3")
+                .arg(given, QuotedFile(ifs ? file : options.setupFile),
+                     ifs ? QStringLiteral(".ifs file") : QStringLiteral("set-up file"));
+        }
     }
     return {};
 }
@@ -270,7 +323,12 @@ QString CheckKeyedAnimation(const RenderOptions& options, const KeyedAnimation& 
         if (QString problem = VideoFpsProblem(options.output, animation.fps); !problem.isEmpty()) {
             if (exitCode)
                 *exitCode = 2;
-            return QStringLiteral("--fps: ") + problem;
+            // The rate is the animation file's unless --fps was given.
+            return (options.fpsGiven || options.setupFile.isEmpty()
+                        ? QStringLiteral("--fps: ")
+                        : QStringLiteral("the frames a second of %1 (give --fps to override them): ")
+                              .arg(QuotedFile(options.setupFile))) +
+                   problem;
         }
     }
     return {};
@@ -280,56 +338,39 @@ QString CheckKeyedAnimation(const RenderOptions& options, const KeyedAnimation& 
 
 QString CheckFileNames(const RenderOptions& options)
 {
-    struct Named {
-        const char* role;
-        QString name;
-    };
     // "file.ifs:entry" reads file.ifs; every key's file is read too.
-    QStringList inputs;
-    QString input = options.setupFile, entry;
-    if (QString file; SplitIfsArgument(options.setupFile, file, entry))
-        input = file;
-    if (!input.isEmpty())
-        inputs << input;
+    const QString input = QStringLiteral("the set-up file being rendered");
+    FilePlan plan;
+    QString file, entry;
+    if (SplitIfsArgument(options.setupFile, file, entry))
+        plan.Add(input, file, FileUse::Read);
+    else if (!options.setupFile.isEmpty())
+        plan.Add(input, options.setupFile, FileUse::Read);
     for (const KeyOption& key : options.keys)
-        inputs << key.file;
-    const auto isInput = [&inputs](const QString& name) {
-        return std::any_of(inputs.begin(), inputs.end(), [&name](const QString& in) { return SameFile(name, in); });
-    };
-    const Named outputs[] = {{"--save-setup", options.saveSetup},
-                             {"--save-animation", options.saveAnimation},
-                             {"the picture", options.output}};
-    for (const Named& out : outputs) {
-        if (out.name.isEmpty())
-            continue;
-        if (isInput(out.name))
-            return QStringLiteral("%1 \"%2\" is the set-up file being rendered; it would be overwritten")
-                .arg(QString::fromLatin1(out.role), out.name);
-    }
-    if (!options.saveSetup.isEmpty() && SameFile(options.saveSetup, options.output))
-        return QStringLiteral("--save-setup and the picture name the same file \"%1\"").arg(options.output);
-    if (!options.saveAnimation.isEmpty()) {
-        for (const QString& other : {options.saveSetup, options.output})
-            if (!other.isEmpty() && SameFile(options.saveAnimation, other))
-                return QStringLiteral("--save-animation and %1 name the same file \"%2\"")
-                    .arg(other == options.output ? QStringLiteral("the picture") : QStringLiteral("--save-setup"),
-                         other);
-    }
+        plan.Add(input, key.file, FileUse::Read);
+    if (!options.saveAnimation.isEmpty())
+        plan.Add(QStringLiteral("--save-animation"), options.saveAnimation, FileUse::Write);
+    if (!options.saveSetup.isEmpty())
+        plan.Add(QStringLiteral("--save-setup"), options.saveSetup, FileUse::Write);
     // A picture series writes frame0000.png, frame0001.png, ... rather than
-    // the output's own name: none of them may be the input or the set-up.
+    // the output's own name; a member may be a link to another member.
+    const QString picture = QStringLiteral("the picture");
     if (options.animation > 0 && !IsVideoFileName(options.output)) {
-        for (int i = 0; i < options.animation; ++i) {
-            const QString picture = SeriesFileName(options.output, i);
-            if (isInput(picture))
-                return QStringLiteral("the picture \"%1\" is the set-up file being rendered; it would be overwritten")
-                    .arg(picture);
-            if (!options.saveSetup.isEmpty() && SameFile(options.saveSetup, picture))
-                return QStringLiteral("--save-setup and the picture name the same file \"%1\"").arg(picture);
-            if (!options.saveAnimation.isEmpty() && SameFile(options.saveAnimation, picture))
-                return QStringLiteral("--save-animation and the picture name the same file \"%1\"").arg(picture);
-        }
+        for (int i = 0; i < options.animation; ++i)
+            plan.Add(picture, SeriesFileName(options.output, i), FileUse::Write);
+    } else {
+        plan.Add(picture, options.output, FileUse::Write);
     }
-    return {};
+    if (!options.checkpoint.isEmpty()) {
+        // The checkpoint is removed once the picture is written: through a
+        // link that would be the link, while the saves went to its target.
+        if (QFileInfo(options.checkpoint).isSymLink())
+            return QStringLiteral("--checkpoint \"%1\" is a symbolic link: give the checkpoint's own name, "
+                                  "since it is removed once the picture is written")
+                .arg(QDir::toNativeSeparators(options.checkpoint));
+        plan.Add(QStringLiteral("--checkpoint"), options.checkpoint, FileUse::State);
+    }
+    return plan.Clash();
 }
 
 QString RunRender(const RenderOptions& options, int* exitCode, RenderShare* share)
@@ -342,9 +383,10 @@ QString RunRender(const RenderOptions& options, int* exitCode, RenderShare* shar
     QString ifsEntry;
     const bool ifsInput = SplitIfsArgument(options.setupFile, ifsFile, ifsEntry);
     const bool animationFile = !options.setupFile.isEmpty() && !ifsInput && IsAnimationFile(options.setupFile);
-    if (QString refused = CheckAnimationInput(options, animationFile); !refused.isEmpty()) {
+    int inputCode = 2;
+    if (QString refused = CheckAnimationInput(options, animationFile, &inputCode); !refused.isEmpty()) {
         if (exitCode)
-            *exitCode = 2;
+            *exitCode = inputCode;
         return refused;
     }
     if (animationFile || !options.keys.empty()) {
@@ -462,20 +504,30 @@ QString RunRender(const RenderOptions& options, int* exitCode, RenderShare* shar
         checkpoint.emplace(options.checkpoint, options.checkpointSeconds, share ? &share->Peers() : nullptr,
                            !options.quiet);
         const std::uint64_t identity = WalkIdentity(model, options.size, look, gen.seed, options.points);
-        if (QString refused = leads ? checkpoint->Open(identity) : QString(); !refused.isEmpty())
+        if (QString refused = leads ? checkpoint->Open(identity, options.points, gen.seed) : QString();
+            !refused.isEmpty())
             return refused;
     }
     if (share) {
-        if (QString refused = share->Agree({}, exitCode); !refused.isEmpty())
+        const std::vector<PlanFact> plan = WalkPlan(options, model, look, gen.seed);
+        if (QString refused = share->Agree({}, exitCode, plan); !refused.isEmpty())
             return refused;
     }
     // ----
+    bool walked = true;
     if (options.method == RenderMethod::Image)
         DrawImageBased(options, model, settings);
     else
-        DrawWalk(options, model, gen, settings, share, checkpoint ? &*checkpoint : nullptr);
+        walked = DrawWalk(options, model, gen, settings, share, checkpoint ? &*checkpoint : nullptr);
     if (StopRequested())
         return Stopped(exitCode);
+    if (!walked) {
+        // Another process was stopped: the counts are partial, so nothing
+        // is drawn or written, and the checkpoint stays.
+        if (exitCode)
+            *exitCode = kStoppedElsewhere;
+        return QStringLiteral("the walk was stopped on another rank: no file was written");
+    }
     if (!leads)
         return {};
     if (QString failed = QString::fromStdString(GLErrorText()); !failed.isEmpty())
@@ -502,8 +554,10 @@ QString RunRender(const RenderOptions& options, int* exitCode, RenderShare* shar
         return Stopped(exitCode);
     if (QString failed = outputs.Commit(); !failed.isEmpty())
         return failed;
-    if (checkpoint)
-        checkpoint->Remove();
+    // The picture is right whether or not its checkpoint goes: a checkpoint
+    // that stays is said, and taken up by the same command only.
+    if (QString kept = checkpoint ? checkpoint->Remove() : QString(); !kept.isEmpty())
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(QCoreApplication::applicationName()), qUtf8Printable(kept));
     // Written as drawn, but a picture with no light is no success: the
     // user is told why and what to try, with a status of its own.
     if (options.method == RenderMethod::Image && AllBlack(picture)) {

@@ -25,9 +25,14 @@
 
 class RenderShare;
 
-// Refuses a command line whose outputs would overwrite the set-up file it
-// renders, or whose two outputs name the same file (also through a link).
-// Returns an empty string when the names are fine; checked before any work.
+// The run's plan of files (io/FilePlan.h): every file it reads (the set-up,
+// .ifs or animation file, each key's file), writes (--save-animation,
+// --save-setup, the picture or every picture of a series, a video) or
+// rewrites and removes (--checkpoint), resolved as the kernel resolves them.
+// Refuses, in one line, an output that is an input or another output (also
+// through a link, a dangling link, a hard link or another spelling), and a
+// --checkpoint that is a symbolic link. Returns an empty string when the
+// names are fine; checked before any work, in time linear in the names.
 QString CheckFileNames(const RenderOptions& options);
 
 // The status of a run whose image-based picture came out black all over: it

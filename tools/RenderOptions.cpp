@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
@@ -136,12 +137,28 @@ QString ExtensionOf(const QString& name)
     return dot > slash ? name.mid(dot + 1) : QString();
 }
 
-// Seconds from an option's text: a finite number, 0 or more.
+// `bytes` in GiB with as many decimals as it takes to read above `bound`
+// ("4.01 GiB", never "4.0 GiB" against a bound of 4 GiB).
+QString AboveBound(std::uint64_t bytes, std::uint64_t bound)
+{
+    const double gib = static_cast<double>(bytes) / double(1 << 30);
+    const double boundGib = static_cast<double>(bound) / double(1 << 30);
+    for (int decimals = 1; decimals < 6; ++decimals) {
+        const QString text = QString::number(gib, 'f', decimals);
+        if (text.toDouble() > boundGib)
+            return text + QStringLiteral(" GiB");
+    }
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
+// Seconds from an option's text: a finite number, 0 to the longest
+// timeline (kMaxAnimationSeconds), so that no time computed from it
+// overflows.
 std::optional<double> ParseSeconds(const QString& text)
 {
     bool ok = false;
     const double value = text.toDouble(&ok);
-    if (!ok || !std::isfinite(value) || value < 0.0)
+    if (!ok || !std::isfinite(value) || value < 0.0 || value > kMaxAnimationSeconds)
         return std::nullopt;
     return value;
 }
@@ -156,7 +173,7 @@ QString ParseKeys(const QStringList& values, std::vector<KeyOption>& keys)
         const QString time = value.left(equals);
         const auto seconds = ParseSeconds(time);
         if (!seconds)
-            return QStringLiteral("--key: '%1' in '%2' is not a time in seconds (0 or more)").arg(time, value);
+            return QStringLiteral("--key: '%1' in '%2' is not a time in seconds (0 to 1000000000)").arg(time, value);
         const QString file = value.mid(equals + 1);
         if (file.isEmpty())
             return QStringLiteral("--key: the set-up file name in '%1' is empty").arg(value);
@@ -180,7 +197,7 @@ QString ParseKeyed(const QCommandLineParser& parser, const Options& o, RenderOpt
     if (parser.isSet(o.at)) {
         r.at = ParseSeconds(parser.value(o.at));
         if (!r.at)
-            return QStringLiteral("--at: '%1' is not a time in seconds (0 or more)").arg(parser.value(o.at));
+            return QStringLiteral("--at: '%1' is not a time in seconds (0 to 1000000000)").arg(parser.value(o.at));
     }
     if (parser.isSet(o.loop)) {
         const QString v = parser.value(o.loop);
@@ -197,7 +214,7 @@ QString ParseKeyed(const QCommandLineParser& parser, const Options& o, RenderOpt
     if (parser.isSet(o.length)) {
         r.length = ParseSeconds(parser.value(o.length));
         if (!r.length)
-            return QStringLiteral("--length: '%1' is not a time in seconds (0 or more)").arg(parser.value(o.length));
+            return QStringLiteral("--length: '%1' is not a time in seconds (0 to 1000000000)").arg(parser.value(o.length));
     }
     r.fpsGiven = parser.isSet(o.fps);
     r.saveAnimation = parser.value(o.saveAnimation);
@@ -420,11 +437,15 @@ QString WalkLookProblem(const RenderOptions& options, const WalkLook& look, int 
 {
     if (options.method != RenderMethod::Walk || WalkFits(options.size, look, nmaps))
         return {};
-    const double gib = static_cast<double>(WalkLeastBytes(options.size, look, nmaps)) / double(1 << 30);
-    return QStringLiteral("--supersample %1 at --size %2 in %3 needs %4 GiB of walk sums, above the bound of %5 GiB")
-        .arg(look.supersample)
+    // Named as the user gave it: an option, or the set-up file's look.
+    const QString supersample = look.supersample == 1 ? QString()
+                                : options.supersample
+                                    ? QStringLiteral("--supersample %1 at ").arg(look.supersample)
+                                    : QStringLiteral("the set-up file's supersampling %1 at ").arg(look.supersample);
+    return QStringLiteral("%1--size %2 in %3 needs %4 of walk sums, above the bound of %5 GiB")
+        .arg(supersample)
         .arg(options.size)
         .arg(look.colour == WalkColour::Frames ? QStringLiteral("frame colours") : QStringLiteral("grey"))
-        .arg(gib, 0, 'f', 1)
+        .arg(AboveBound(WalkLeastBytes(options.size, look, nmaps), kWalkMemoryBound))
         .arg(kWalkMemoryBound >> 30);
 }

@@ -46,6 +46,11 @@ int StopExitCode()
 
 QString StopMessage()
 {
-    const QString by = StopSignal() == SIGINT ? QStringLiteral("interrupted (Ctrl+C)") : QStringLiteral("stopped by SIGTERM");
+    return StopMessage(StopSignal());
+}
+
+QString StopMessage(int signal)
+{
+    const QString by = signal == SIGINT ? QStringLiteral("interrupted (Ctrl+C)") : QStringLiteral("stopped by SIGTERM");
     return by + QStringLiteral(": no file was written");
 }

@@ -27,5 +27,7 @@ int StopSignal();
 // The exit status for a stopped run: 128 + StopSignal().
 int StopExitCode();
 
-// The line that says so ("interrupted (Ctrl+C): no file was written").
+// The line that says so ("interrupted (Ctrl+C): no file was written"), for
+// this process's signal or for `signal`.
 QString StopMessage();
+QString StopMessage(int signal);

@@ -1,5 +1,7 @@
 #include "animation/AnimationFormat.h"
 
+#include "io/SetupError.h"
+
 #include "io/SetupNumbers.h"
 #include "io/SetupReader.h"
 #include "io/SetupWriter.h"
@@ -69,11 +71,9 @@ WordLine Split(std::string_view line)
     return {line.substr(0, gap), Trimmed(line.substr(gap))};
 }
 
-// Quoted for a message, cut short when long.
 std::string Quoted(std::string_view word)
 {
-    const std::size_t most = 40;
-    return "\"" + std::string(word.substr(0, most)) + (word.size() > most ? "...\"" : "\"");
+    return QuotedText(word);
 }
 
 std::string KeyName(std::size_t index)
@@ -93,6 +93,7 @@ void ReadFirstLine(LineCursor& in)
     // right in any editor.
     if (first.substr(0, kAnimationFileTag.size() + 1) == std::string(kAnimationFileTag) + "\n")
         reason += " (the lines end in LF alone; animation files end them in CR LF)";
+    reason += EncodingHint(first);
     throw SetupError(reason, 1);
 }
 

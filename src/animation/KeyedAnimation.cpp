@@ -20,6 +20,7 @@ namespace {
 
 constexpr std::string_view kLoopWords[] = {"once", "cycle", "there-and-back"};
 constexpr std::string_view kPathWords[] = {"linear", "smooth"};
+const std::string kLongestText = "1000000000 s (about 32 years)";
 
 } // namespace
 
@@ -85,6 +86,9 @@ std::optional<std::string> KeysProblem(const std::vector<Keyframe>& keys, const 
         if (!std::isfinite(t) || t < 0.0)
             return fault(k, "The time of " + names[i] + " must be a number of seconds, 0 or more, not " +
                                 TimeText(t));
+        if (t > kMaxAnimationSeconds)
+            return fault(k, "The time of " + names[i] + " must be at most " + kLongestText + ", not " +
+                                TimeText(t) + " s");
         if (i > 0 && !(t > keys[i - 1].time))
             return fault(k, names[i] + " at " + TimeText(t) + " s is not after " + names[i - 1] + " at " +
                                 TimeText(keys[i - 1].time) +
@@ -99,13 +103,27 @@ std::optional<std::string> KeysProblem(const std::vector<Keyframe>& keys, const 
     return std::nullopt;
 }
 
+namespace {
+
+// A loop so short that a playback time would make more rounds than a
+// double counts exactly (a default length too: keys a hair apart).
+std::optional<std::string> LoopProblem(const KeyedAnimation& a)
+{
+    const double length = a.Length();
+    if (a.loop == LoopMode::Once || length == 0.0 || length >= kMinLoopSeconds)
+        return std::nullopt;
+    return "A timeline that loops must last at least a microsecond, not " + TimeText(length) + " s";
+}
+
+} // namespace
+
 std::optional<std::string> TimelineProblem(const KeyedAnimation& a)
 {
     if (a.fps < kMinAnimationFps || a.fps > kMaxAnimationFps)
         return "The frames a second must be " + std::to_string(kMinAnimationFps) + " to " +
                std::to_string(kMaxAnimationFps) + ", not " + std::to_string(a.fps);
     if (!a.length)
-        return std::nullopt;
+        return LoopProblem(a);
     const double length = *a.length;
     const double last = a.keys.back().time;
     if (!std::isfinite(length) || length < last)
@@ -113,7 +131,9 @@ std::optional<std::string> TimelineProblem(const KeyedAnimation& a)
     if (a.loop == LoopMode::Cycle && !(length > last))
         return "A cycle's length must be after its last key (at " + TimeText(last) +
                " s), so that the way back to the first key takes some time, not " + TimeText(length) + " s";
-    return std::nullopt;
+    if (length > kMaxAnimationSeconds)
+        return "The length " + TimeText(length) + " s is above the longest timeline, " + kLongestText;
+    return LoopProblem(a);
 }
 
 double TimelineMoment(const KeyedAnimation& a, double t)

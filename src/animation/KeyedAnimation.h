@@ -41,6 +41,15 @@ constexpr int kDefaultAnimationFps = 30;
 constexpr int kMinAnimationFps = 1;
 constexpr int kMaxAnimationFps = 120;
 
+// Times and lengths of a timeline stay at most this many seconds (about 32
+// years): every time computed from them (a period, twice it, a key one
+// length later, a number of rounds) stays finite and keeps a resolution far
+// below a microsecond. A timeline that loops lasts at least
+// kMinLoopSeconds (or nothing), so that the rounds of a playback time stay
+// a finite count.
+constexpr double kMaxAnimationSeconds = 1e9;
+constexpr double kMinLoopSeconds = 1e-6;
+
 struct Keyframe {
     double time = 0.0; // seconds, finite, >= 0
     Setup setup;
@@ -67,17 +76,19 @@ struct KeyedAnimation {
 
 // Why these keys cannot make an animation, in one sentence naming the keys
 // by `names` (names[i] names keys[i], e.g. "key 2" or "--key 1.5=b.txt"),
-// or nothing. Checked: at least one key; every time finite and >= 0; times
-// strictly increasing; every key with the same number of frames as the
+// or nothing. Checked: at least one key; every time finite, >= 0 and at
+// most kMaxAnimationSeconds; times strictly increasing; every key with the same number of frames as the
 // first. `badKey`, when given, is set to the index of the key at fault.
 // REQUIRES: names.size() == keys.size().
 std::optional<std::string> KeysProblem(const std::vector<Keyframe>& keys, const std::vector<std::string>& names,
                                        int* badKey = nullptr);
 
 // Why the animation's settings cannot go with its keys, or nothing: fps out
-// of kMinAnimationFps .. kMaxAnimationFps; a length that is not finite, or
-// before the last key; a cycle's length not after its last key (the way
-// back to the first key would take no time). REQUIRES: !KeysProblem(...).
+// of kMinAnimationFps .. kMaxAnimationFps; a length that is not finite,
+// above kMaxAnimationSeconds, or before the last key; a cycle's length not
+// after its last key (the way back to the first key would take no time); a
+// loop (cycle, there and back) shorter than kMinLoopSeconds but not 0.
+// REQUIRES: !KeysProblem(...).
 std::optional<std::string> TimelineProblem(const KeyedAnimation& animation);
 
 // The moment of the timeline (0 .. Length()) that playback time `t` shows.

@@ -70,7 +70,11 @@ Vec2 Tangent(const KeySequence& seq, int j, std::size_t k)
         return {0.0, 0.0};
     const Vec2 before = PlacementCentre(seq.SetupOf(j - 1).frames[k].m);
     const Vec2 after = PlacementCentre(seq.SetupOf(j + 1).frames[k].m);
-    return {(after.x - before.x) / dt, (after.y - before.y) / dt};
+    const Vec2 tangent{(after.x - before.x) / dt, (after.y - before.y) / dt};
+    // Keys a hair apart with far-apart centres: a jump, not a curve.
+    if (!std::isfinite(tangent.x) || !std::isfinite(tangent.y))
+        return {0.0, 0.0};
+    return tangent;
 }
 
 // Frame k's centre on the cubic Hermite curve between sequence keys j, j + 1.

@@ -91,13 +91,14 @@ std::vector<std::vector<Point>> Clusters(const std::vector<Point>& pts, int k, s
 {
     std::vector<Point> centres;
     centres.push_back(pts[std::uniform_int_distribution<std::size_t>(0, pts.size() - 1)(random)]);
-    std::vector<double> nearest(pts.size());
+    // Each point's distance to its nearest centre, brought up to date with
+    // the newest centre only: k·n steps rather than k²·n, which at 1000 maps
+    // took most of a minute before the first evaluation. A minimum is exact,
+    // so the draws and the starts are the same.
+    std::vector<double> nearest(pts.size(), 1e300);
     while (int(centres.size()) < k) {
-        for (std::size_t i = 0; i < pts.size(); ++i) {
-            nearest[i] = 1e300;
-            for (const Point& c : centres)
-                nearest[i] = std::min(nearest[i], Dist2(pts[i], c));
-        }
+        for (std::size_t i = 0; i < pts.size(); ++i)
+            nearest[i] = std::min(nearest[i], Dist2(pts[i], centres.back()));
         std::discrete_distribution<std::size_t> pick(nearest.begin(), nearest.end());
         centres.push_back(pts[pick(random)]);
     }

@@ -2,6 +2,7 @@
 
 #include "io/FilePaths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -100,14 +101,54 @@ OutputBatch::~OutputBatch()
     Discard();
 }
 
+// One line a step: the kind, then absolute names, tab-separated (names hold
+// no tab or newline that a user would give; one that does only spoils the
+// report, never a file).
+void OutputBatch::Journal(const char* kind, const QString& a, const QString& b)
+{
+    if (journalFd_ < 0)
+        return;
+    QByteArray line = QByteArray(kind) + '\t' + Native(QFileInfo(a).absoluteFilePath());
+    if (!b.isEmpty())
+        line += '\t' + Native(QFileInfo(b).absoluteFilePath());
+    line += '\n';
+    // A journal that cannot be written does not stop the outputs: it only
+    // serves a process killed outright.
+    [[maybe_unused]] const ssize_t written = ::write(journalFd_, line.constData(), std::size_t(line.size()));
+}
+
+void OutputBatch::CloseJournal()
+{
+    if (journalFd_ < 0)
+        return;
+    ::close(journalFd_);
+    ::unlink(Native(journal_).constData());
+    journalFd_ = -1;
+    journal_.clear();
+}
+
 QString OutputBatch::Stage(const QString& target, QString* cause)
 {
     Entry entry;
     entry.target = target;
     entry.real = RealTarget(target);
+    if (journalFd_ < 0) {
+        QString ignored;
+        journal_ = CreateHiddenFile(FolderOf(entry.real) + QStringLiteral("/ifs-commit"), ".journal", &ignored);
+        if (!journal_.isEmpty()) {
+            journalFd_ = ::open(Native(journal_).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            const QByteArray marker = QByteArray(kJournalMarker) + '\n';
+            if (journalFd_ < 0 || ::write(journalFd_, marker.constData(), std::size_t(marker.size())) != marker.size())
+                CloseJournal();
+        }
+    }
     entry.staged = CreateHiddenFile(entry.real, ".part", cause);
-    if (entry.staged.isEmpty())
+    if (entry.staged.isEmpty()) {
+        if (entries_.empty())
+            CloseJournal();
         return {};
+    }
+    Journal("part", entry.staged, entry.real);
     entries_.push_back(entry);
     return entry.staged;
 }
@@ -133,6 +174,7 @@ void OutputBatch::Discard()
     for (const Entry& e : entries_)
         ::unlink(Native(e.staged).constData());
     entries_.clear();
+    CloseJournal();
 }
 
 QString OutputBatch::Publish(const Entry& entry, std::vector<Published>& done)
@@ -158,6 +200,7 @@ QString OutputBatch::Publish(const Entry& entry, std::vector<Published>& done)
         step.backup = KeepAside(entry.real, &moved, &cause);
         if (step.backup.isEmpty())
             return failed.arg(entry.target, cause);
+        Journal("old", step.backup, entry.real);
     }
     if (::rename(staged.constData(), real.constData()) != 0) {
         const QString cause = SystemCause(errno);
@@ -167,6 +210,7 @@ QString OutputBatch::Publish(const Entry& entry, std::vector<Published>& done)
             ::unlink(Native(step.backup).constData());
         return failed.arg(entry.target, cause);
     }
+    Journal("new", entry.real);
     done.push_back(step);
     return {};
 }
@@ -200,5 +244,59 @@ QString OutputBatch::Commit()
         if (!p.backup.isEmpty())
             ::unlink(Native(p.backup).constData());
     entries_.clear();
+    CloseJournal();
+    return {};
+}
+
+namespace {
+
+// ".ifs-commit.<16 lowercase hex digits>.journal", exactly.
+bool JournalName(const QString& name)
+{
+    static const QString head = QStringLiteral(".ifs-commit.");
+    static const QString tail = QStringLiteral(".journal");
+    if (name.size() != head.size() + 16 + tail.size() || !name.startsWith(head) || !name.endsWith(tail))
+        return false;
+    for (const QChar c : name.mid(head.size(), 16))
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))))
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString KilledRunLeftovers(const QString& folder)
+{
+    const QStringList hidden =
+        QDir(folder).entryList({QStringLiteral(".ifs-commit.*.journal")}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& name : hidden) {
+        if (!JournalName(name))
+            continue;
+        const QString path = QDir(folder).filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.readLine().trimmed() != kJournalMarker)
+            continue; // not ours, whatever its name
+        int staged = 0, kept = 0, given = 0;
+        while (!file.atEnd()) {
+            const QByteArray kind = file.readLine().split('\t').front();
+            staged += kind == "part";
+            kept += kind == "old";
+            given += kind == "new";
+        }
+        if (given == 0 && kept == 0)
+            return QStringLiteral("\"%1\" is the journal of a run killed before it replaced any file: it lists %2 "
+                                  "hidden staging files (\".NAME.<random>.part\"); no file of yours was changed: "
+                                  "remove them and the journal")
+                .arg(path)
+                .arg(staged);
+        return QStringLiteral("\"%1\" is the journal of a run killed while it replaced files: %2 of %3 got their "
+                              "new content, %4 old ones are kept under the \".old\" names it lists; to go back, "
+                              "rename each \".old\" file over the name beside it, to keep the new files, remove "
+                              "the \".old\" and \".part\" files it lists; then remove the journal")
+            .arg(path)
+            .arg(given)
+            .arg(staged)
+            .arg(kept);
+    }
     return {};
 }

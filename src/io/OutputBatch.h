@@ -19,6 +19,15 @@
 // interrupted command leaves nothing behind. Only a process killed outright
 // can leave hidden staging files; the targets are intact even then.
 //
+// A journal keeps what a killed process leaves findable: the first Stage()
+// makes ".ifs-commit.<16 hex digits>.journal" beside its target, whose first
+// line is kJournalMarker; every staged file, every old file kept aside and
+// every name given is appended as it happens, and the journal goes last,
+// once the batch is committed, rolled back or discarded. A process killed
+// outright (SIGKILL, a power cut) leaves it; KilledRunLeftovers finds it by
+// its exact name and marker, never by a looser pattern, and says what it
+// lists and how to restore or remove it.
+//
 // A target that is a symbolic link to a file gets the new content in the
 // file it links to, the link stays (as a plain save through QSaveFile does);
 // the permissions of a replaced file are kept, a new file gets the usual
@@ -62,6 +71,9 @@ public:
     int Size() const { return int(entries_.size()); }
 
 private:
+    void Journal(const char* kind, const QString& a, const QString& b = {});
+    void CloseJournal();
+
     struct Entry {
         QString target;  // the name the user gave
         QString real;    // the file that gets the content (a link resolved)
@@ -76,4 +88,14 @@ private:
     static void Undo(const std::vector<Published>& done);
 
     std::vector<Entry> entries_;
+    int journalFd_ = -1;
+    QString journal_;
 };
+
+// The first line of a batch's journal.
+inline constexpr char kJournalMarker[] = "ifs output batch journal 1";
+
+// The journals of killed runs in `folder` (the folder as the user named it):
+// one line saying what the first of them lists and how to restore or remove
+// it, or an empty string when there is none.
+QString KilledRunLeftovers(const QString& folder);

@@ -11,6 +11,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 class SetupError : public std::runtime_error {
 public:
@@ -25,3 +26,13 @@ private:
     std::string reason_;
     int line_;
 };
+
+// Text of a file quoted for a message: cut short after 40 bytes, and every
+// control byte (a NUL, a lone CR, an escape) written as \xNN, so that the
+// message is one line that a terminal shows whole and C strings do not cut.
+std::string QuotedText(std::string_view text);
+
+// " (the file is UTF-16; ...)" when `firstLine` starts with a UTF-16
+// byte-order mark or holds NUL bytes, as a text editor's "Unicode" save
+// makes it; else empty. Appended to a refusal of a file's first line.
+std::string EncodingHint(std::string_view firstLine);

@@ -1,5 +1,7 @@
 #include "io/SetupReader.h"
 
+#include "io/SetupError.h"
+
 #include <charconv>
 #include <istream>
 #include <string>
@@ -23,6 +25,7 @@ void ReadFirstLine(SetupScanner& in)
     // right in any editor.
     if (first.substr(0, 7) == "frames\n")
         reason += " (the lines end in LF alone; set-up files end them in CR LF)";
+    reason += EncodingHint(first);
     throw SetupError(reason, 1);
 }
 
@@ -62,11 +65,9 @@ bool ReadOnOff(SetupScanner& in)
     return in.ReadLine() == "on";
 }
 
-// Quoted for a message, cut short when long.
 std::string Quoted(std::string_view word)
 {
-    const std::size_t most = 40;
-    return "\"" + std::string(word.substr(0, most)) + (word.size() > most ? "...\"" : "\"");
+    return QuotedText(word);
 }
 
 // The walk's look after the seed part: keyword and value pairs in any order

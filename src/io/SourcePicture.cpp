@@ -84,7 +84,9 @@ public:
 private:
     static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
     {
-        const bool fromReader = context.category && std::strncmp(context.category, "qt.gui.imageio", 14) == 0;
+        // Qt's PNG reader passes libpng's own errors on without a category.
+        const bool fromReader = (context.category && std::strncmp(context.category, "qt.gui.imageio", 14) == 0) ||
+                                message.startsWith(QLatin1String("libpng "));
         if (current_ && fromReader) {
             if (current_->first_.isEmpty())
                 current_->first_ = message;
@@ -242,6 +244,10 @@ std::optional<SourcePicture> ReadSourcePicture(QIODevice& device, const QString&
             *error = FailedMessage(fileName, reason);
         return std::nullopt;
     };
+    // An empty file is no picture of any format; said as such rather than
+    // as a reader's "Unable to read image data".
+    if (device.size() == 0 && !device.isSequential())
+        return refuse(QStringLiteral("the file is empty"));
     // Read from the header before the image reader moves the position.
     const QString cut = CutBmp(device);
     // Before the reader looks at the header: libpng allocates what a chunk

@@ -248,8 +248,18 @@ bool RunChunkedWalk(const WalkSetup& s, Generator& gen, long long n, const WalkO
     const int rank = sharing.peers ? sharing.peers->Rank() : 0;
     const bool vector = options.vector && VectorWalkAvailable(s);
     // Chunks for the threads of every process, so that each gets a few groups.
-    const long long length = ChunkLength(n, cores * ranks, vector, options);
-    const int groupChunks = vector ? kGroupLanes : 1;
+    long long length = ChunkLength(n, cores * ranks, vector, options);
+    int groupChunks = vector ? kGroupLanes : 1;
+    if (sharing.peers) {
+        // Every process lays the chunks out as process 0 does: the sizes of
+        // the exchange follow from the layout, and a machine with another
+        // number of cores, or without the vector lanes, would lay them out
+        // otherwise. Any layout walks the same points.
+        std::int64_t layout[2] = {length, groupChunks};
+        sharing.peers->Broadcast(std::as_writable_bytes(std::span(layout)));
+        length = layout[0];
+        groupChunks = static_cast<int>(layout[1]);
+    }
     const long long perSegment = SegmentLength(options.segmentPoints, length, groupChunks, ranks);
     auto cancelled = [&] { return control.cancel && control.cancel->load(std::memory_order_relaxed); };
 

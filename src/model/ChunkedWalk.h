@@ -29,7 +29,10 @@
 // checks them in order as above: a wrong chunk is walked again by the
 // process that counted it, while the others follow its true path without
 // counting, so every process knows every chunk's true end. The counts of
-// all processes together are then the single chain's.
+// all processes together are then the single chain's. The chunks' length
+// and grouping are process 0's, sent to the others first: they depend on a
+// process's threads and vector lanes, and the exchange's sizes follow from
+// them.
 //
 // Counts stay exact: a thread's 32-bit counts could wrap past 2^32 − 1, so
 // the walk runs in segments of fewer than 2^31 points and folds each
@@ -130,7 +133,8 @@ struct ChunkRecord {
 // every process's total is the single chain's counts.
 // REQUIRES: s.nmaps ≥ 1; `chunks` is scratch kept by the caller;
 // 0 ≤ sharing.from.done ≤ n; with peers, every process passes the same
-// setup, seed, n and options except threads.
+// setup, seed, n and options except threads and vector (the layout is
+// process 0's).
 template <class Accumulator>
 bool RunChunkedWalk(const WalkSetup& s, Generator& gen, long long n, const WalkOptions& options,
                     const WalkControl& control, Accumulator& acc, std::vector<ChunkRecord>& chunks,

@@ -8,6 +8,11 @@
 
 namespace {
 
+// Maps drawn between two looks at a stop: few enough that at 16384 x 16384
+// the stop is seen within a second, many enough that small pictures hardly
+// pay for the glFinish.
+constexpr int kMapsBetweenStopLooks = 16;
+
 bool SomeMapNeedsSeveralDraws(const Model& model)
 {
     for (int i = 1; i < model.nframes; ++i)
@@ -47,7 +52,7 @@ std::vector<Matrix> Maps(const Model& model)
 // most 1 is drawn with the fixed-function draws alone. With boxes each copy is
 // drawn once inside each of its scissor boxes (they do not overlap, so every
 // pixel still gets each copy at most once, in the same order).
-void ImageRenderer::RecordPass(Model& model, const RenderSettings& settings, const CopyBoxes* boxes)
+void ImageRenderer::RecordPass(Model& model, const RenderSettings& settings, const CopyBoxes* boxes, bool immediate)
 {
     if (RenderSettings::clearPerPass)
         glClear(GL_COLOR_BUFFER_BIT);
@@ -64,7 +69,15 @@ void ImageRenderer::RecordPass(Model& model, const RenderSettings& settings, con
         glPushAttrib(GL_SCISSOR_BIT);
         glEnable(GL_SCISSOR_TEST);
     }
+    const bool looks = immediate && stopRequested;
     for (int i = 1; i < model.nframes; ++i) {
+        if (looks && i % kMapsBetweenStopLooks == 0) {
+            glFinish(); // the maps drawn so far, not merely queued
+            if (stopRequested()) {
+                stepStopped_ = true;
+                break;
+            }
+        }
         const TFrame& f = model.frames[i];
         if (!boxes) {
             DrawCopy(f, onePass);
@@ -79,8 +92,9 @@ void ImageRenderer::RecordPass(Model& model, const RenderSettings& settings, con
         glPopAttrib();
     if (onePass)
         glUseProgram(0);
-    // With no maps nothing was drawn from the texture: keep it.
-    if (model.nframes >= 2)
+    // With no maps nothing was drawn from the texture: keep it. A stopped
+    // step's picture is of no use, and copying a large one takes a while.
+    if (model.nframes >= 2 && !stepStopped_)
         CopyPictureToTexture(settings.size);
 }
 
@@ -151,9 +165,9 @@ void ImageRenderer::StepClipped(Model& model, const RenderSettings& settings, Li
         boxes.push_back(lit.CopyBoxes(model.frames[i].map));
         someClipped = someClipped || !IsWhole(boxes.back(), settings.size);
     }
-    if (someClipped) {
+    if (someClipped || stopRequested) {
         PrepareShader(model, settings);
-        DrawScene(model, settings, &boxes);
+        DrawScene(model, settings, someClipped ? &boxes : nullptr, true);
     } else {
         // Nothing to leave out: the cached scene draws it fastest.
         if (model.changed) {
@@ -178,7 +192,7 @@ void ImageRenderer::PrepareShader(Model& model, const RenderSettings& settings)
     }
 }
 
-void ImageRenderer::DrawScene(Model& model, const RenderSettings& settings, const CopyBoxes* boxes)
+void ImageRenderer::DrawScene(Model& model, const RenderSettings& settings, const CopyBoxes* boxes, bool immediate)
 {
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -192,7 +206,7 @@ void ImageRenderer::DrawScene(Model& model, const RenderSettings& settings, cons
     glEnable(GL_TEXTURE_2D);
     if (!settings.collage) {
         for (int pass = 0; pass < RenderSettings::passesPerRedraw; ++pass)
-            RecordPass(model, settings, boxes);
+            RecordPass(model, settings, boxes, immediate);
     } else {
         RecordCollage(model);
     }

@@ -68,13 +68,24 @@ public:
     // one-pass shader were not there (to hold the two against each other).
     bool drawCopiesOneByOne = false;
 
+    // When set, StepClipped draws its step at once rather than through the
+    // display list, finishes the GL work every kMapsBetweenStopLooks maps
+    // and asks this; on true it leaves the step unfinished (the picture is
+    // then of no use) and StepStopped() says so. A step over a thousand
+    // maps of a large picture takes tens of seconds, and a stop asked for
+    // in it must not wait for its end. The commands drawn are the list's.
+    std::function<bool()> stopRequested;
+    bool StepStopped() const { return stepStopped_; }
+
 private:
     using CopyBoxes = std::vector<std::vector<PixelBox>>; // per map, from map 1
 
     void PrepareShader(Model& model, const RenderSettings& settings);
     // The scene's commands, recorded or drawn at once; boxes: clip the copies.
-    void DrawScene(Model& model, const RenderSettings& settings, const CopyBoxes* boxes);
-    void RecordPass(Model& model, const RenderSettings& settings, const CopyBoxes* boxes);
+    // `immediate`: drawn now, not recorded, so stopRequested may be asked.
+    void DrawScene(Model& model, const RenderSettings& settings, const CopyBoxes* boxes, bool immediate = false);
+    void RecordPass(Model& model, const RenderSettings& settings, const CopyBoxes* boxes, bool immediate);
+    bool stepStopped_ = false;
 
     OnePassCopies onePass_;
 };

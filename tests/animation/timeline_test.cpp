@@ -332,3 +332,90 @@ TEST(RotationOnTop, LoopsAddWholePeriods)
 }
 
 } // namespace
+
+namespace {
+
+// Every number of the set-up a picture shows, finite.
+bool AllFinite(const ::Setup& s)
+{
+    for (const SetupFrame& f : s.frames)
+        for (const auto& row : f.m)
+            for (double v : row)
+                if (!std::isfinite(v))
+                    return false;
+    return true;
+}
+
+} // namespace
+
+// The extremes a timeline may take: keys and lengths at the longest time
+// allowed, loops at the shortest, the playback times of a series across
+// the period and moments far beyond it. Every picture's time and set-up is
+// finite, in every loop and path, with the rotation animation on top (and
+// under the sanitizers no read outside the keys).
+TEST(Extremes, EveryTimeAndSetupAtTheBoundsIsFinite)
+{
+    ::Setup spinning = CentredAt({0.5, 0.5});
+    spinning.rotate = true;
+    spinning.frames[1].vrot = 10.0;
+    ::Setup other = CentredAt({0.2, 0.7});
+    other.rotate = true;
+    struct Case {
+        const char* name;
+        std::vector<Keyframe> keys;
+        std::optional<double> length;
+    } cases[] = {
+        {"keys at 0 and the longest time", {{0.0, spinning}, {kMaxAnimationSeconds, other}}, std::nullopt},
+        {"one key and the longest length", {{0.0, spinning}}, kMaxAnimationSeconds},
+        {"keys a microsecond apart", {{0.0, spinning}, {kMinLoopSeconds / 2, other}}, kMinLoopSeconds},
+        {"a key at the end of the longest time", {{0.0, spinning}, {1.0, other}, {kMaxAnimationSeconds, spinning}},
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        for (const LoopMode loop : {LoopMode::Once, LoopMode::Cycle, LoopMode::ThereAndBack}) {
+            for (const CentrePath path : {CentrePath::Linear, CentrePath::Smooth}) {
+                SCOPED_TRACE(std::string(c.name) + ", " + std::string(LoopWord(loop)) + ", " +
+                             std::string(PathWord(path)));
+                KeyedAnimation a;
+                a.keys = c.keys;
+                a.loop = loop;
+                a.path = path;
+                a.length = c.length;
+                if (loop == LoopMode::Cycle && c.length && *c.length <= c.keys.back().time)
+                    continue; // a cycle needs its way back
+                ASSERT_EQ(TimelineProblem(a), std::nullopt);
+                for (const int count : {1, 2, 7})
+                    for (int i = 0; i < count; ++i) {
+                        const double t = PictureTime(a, i, count);
+                        ASSERT_TRUE(std::isfinite(t)) << i << " of " << count;
+                        EXPECT_TRUE(AllFinite(SetupAt(a, t))) << i << " of " << count;
+                    }
+                for (const double t : {0.0, kMinLoopSeconds / 3, 0.5 * kMaxAnimationSeconds, kMaxAnimationSeconds})
+                    EXPECT_TRUE(AllFinite(SetupAt(a, t))) << "at " << t;
+            }
+        }
+    }
+}
+
+// Beyond the bounds the keys or the timeline are refused, with the reason:
+// the period (twice the length there and back) would overflow, or a loop
+// would make more rounds than a count can hold.
+TEST(Extremes, TimesBeyondTheBoundsAreRefused)
+{
+    const ::Setup key = CentredAt({0.5, 0.5});
+    EXPECT_EQ(KeysProblem({{0.0, key}, {1e308, key}}, {"key 1", "key 2"}),
+              std::optional<std::string>("The time of key 2 must be at most 1000000000 s (about 32 years), not "
+                                         "1e+308 s"));
+    EXPECT_EQ(KeysProblem({{0.0, key}, {kMaxAnimationSeconds, key}}, {"key 1", "key 2"}), std::nullopt);
+    KeyedAnimation a = Keys({{0.0, key}, {1.0, key}}, LoopMode::ThereAndBack);
+    a.length = 1e308;
+    EXPECT_EQ(TimelineProblem(a), std::optional<std::string>("The length 1e+308 s is above the longest timeline, "
+                                                             "1000000000 s (about 32 years)"));
+    a.length = kMaxAnimationSeconds;
+    EXPECT_EQ(TimelineProblem(a), std::nullopt);
+    a = Keys({{0.0, key}, {1e-300, key}}, LoopMode::Cycle);
+    EXPECT_EQ(TimelineProblem(a), std::optional<std::string>(
+                                      "A timeline that loops must last at least a microsecond, not 2e-300 s"));
+    a.loop = LoopMode::Once;
+    EXPECT_EQ(TimelineProblem(a), std::nullopt) << "once, nothing is counted in rounds";
+}

@@ -18,6 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -62,7 +66,7 @@ TEST(OutputBatch, TargetsChangeOnlyAtTheCommit)
     EXPECT_EQ(batch.Size(), 3);
     EXPECT_EQ(ReadAll(dir.filePath("a.txt")), "old a");
     EXPECT_FALSE(QFile::exists(dir.filePath("b.txt")));
-    EXPECT_EQ(Everything(dir.path()).size(), 4) << "a.txt and three staged files";
+    EXPECT_EQ(Everything(dir.path()).size(), 5) << "a.txt, three staged files and the journal";
 
     EXPECT_EQ(batch.Commit(), QString());
     EXPECT_EQ(Everything(dir.path()), (QStringList{"a.txt", "b.txt", "c.png"}));
@@ -139,4 +143,70 @@ TEST(OutputBatch, LinksPermissionsAndTheUsersHiddenFilesAreKept)
     EXPECT_EQ(Everything(dir.path()), (QStringList{".private.txt.0000000000000000.old", ".private.txt.part",
                                                     ".private.txt.replaced", "fresh.txt", "link.txt", "private.txt",
                                                     "real"}));
+}
+
+// A process killed outright leaves a journal of what it staged or replaced;
+// the next run finds it by its exact name and marker and says what it lists
+// and how to restore or remove it. Files that only look like one are not
+// taken for it.
+TEST(OutputBatch, AKilledRunsJournalIsFoundAndExplained)
+{
+    QTemporaryDir dir;
+    EXPECT_EQ(KilledRunLeftovers(dir.path()), QString());
+    // A child that stages three files and is killed (ends at once) before
+    // its commit: the journal and the staged files stay.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        OutputBatch batch;
+        QString cause;
+        for (const char* name : {"a.png", "b.png", "c.png"})
+            if (batch.Stage(dir.filePath(name), &cause).isEmpty())
+                std::_Exit(1);
+        std::_Exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const QStringList left = Everything(dir.path());
+    ASSERT_EQ(left.size(), 4) << left.join(' ').toStdString();
+    const QString found = KilledRunLeftovers(dir.path());
+    EXPECT_TRUE(found.contains("is the journal of a run killed before it replaced any file: it lists 3 hidden "
+                               "staging files"))
+        << found.toStdString();
+
+    // One killed in the middle of its commit: what it gave and what it kept.
+    QTemporaryDir mid;
+    const QString journal = mid.filePath(".ifs-commit.0123456789abcdef.journal");
+    WriteAll(journal, QByteArray(kJournalMarker) + "\npart\t/x/.a.part\t/x/a.png\npart\t/x/.b.part\t/x/b.png\n"
+                                                   "old\t/x/.a.old\t/x/a.png\nnew\t/x/a.png\n");
+    const QString midway = KilledRunLeftovers(mid.path());
+    EXPECT_TRUE(midway.contains("is the journal of a run killed while it replaced files: 1 of 2 got their new "
+                                "content, 1 old ones are kept under the \".old\" names it lists; to go back"))
+        << midway.toStdString();
+
+    // Names and contents that are not quite a journal's.
+    QTemporaryDir lookalikes;
+    WriteAll(lookalikes.filePath(".ifs-commit.0123456789ABCDEF.journal"), QByteArray(kJournalMarker) + "\n");
+    WriteAll(lookalikes.filePath(".ifs-commit.0123456789abcde.journal"), QByteArray(kJournalMarker) + "\n");
+    WriteAll(lookalikes.filePath(".ifs-commit.0123456789abcdef.journal"), "my own notes\n");
+    EXPECT_EQ(KilledRunLeftovers(lookalikes.path()), QString());
+}
+
+// A batch that is committed, discarded or fails leaves no journal behind.
+TEST(OutputBatch, NoJournalOutlivesTheBatch)
+{
+    QTemporaryDir dir;
+    {
+        OutputBatch batch;
+        StageThree(batch, dir);
+        EXPECT_EQ(Everything(dir.path()).filter(".ifs-commit.").size(), 1) << "the journal while staged";
+        ASSERT_EQ(batch.Commit(), QString());
+    }
+    EXPECT_EQ(Everything(dir.path()), (QStringList{"a.txt", "b.txt", "c.png"}));
+    {
+        OutputBatch batch;
+        StageThree(batch, dir);
+    } // discarded
+    EXPECT_EQ(Everything(dir.path()), (QStringList{"a.txt", "b.txt", "c.png"}));
 }

@@ -303,6 +303,24 @@ TEST(SharedWalk, AnyNumberOfProcessesCountsWhatOneCounts)
     }
 }
 
+// Processes on machines with other core counts, or without the vector
+// lanes, walk one layout of chunks (process 0's): otherwise their exchange
+// would carry messages of other lengths.
+TEST(SharedWalk, ProcessesWithOtherThreadsOrLanesCountWhatOneCounts)
+{
+    for (const WalkCase& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        const Outcome alone = Alone(c, 4242);
+        const std::vector<Outcome> shared = Shared(c, 4242, 3, [&c](WalkPeers& peers, RandomWalk& walk, WalkControl&) {
+            WalkOptions options = c.options;
+            options.threads = 1 + peers.Rank();
+            options.vector = peers.Rank() != 1;
+            walk.SetOptions(options);
+        });
+        EXPECT_TRUE(shared[0] == alone) << "process 0 holds the single walk's totals";
+    }
+}
+
 TEST(SharedWalk, AStopOnOneProcessStopsEveryProcess)
 {
     const WalkCase c = Cases()[1];

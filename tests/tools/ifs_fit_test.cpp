@@ -5,6 +5,7 @@
 #include "tool_runner.h"
 
 #include "io/Setup.h"
+#include "io/SetupReader.h"
 #include "io/SetupWriter.h"
 
 #include <QElapsedTimer>
@@ -16,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+#include <unistd.h>
 
 namespace {
 
@@ -97,6 +100,11 @@ TEST(IfsFit, RefusesBadPicturesAndOptionsAndWritesNothing)
     ASSERT_TRUE(black.save(d + QStringLiteral("/black.png")));
     const std::string png = ReadBytes(d + QStringLiteral("/shape.png"));
     WriteFile(d + QStringLiteral("/damaged.png"), QByteArray::fromStdString(png.substr(0, 60)));
+    WriteFile(d + QStringLiteral("/empty.png"), QByteArray());
+    ASSERT_EQ(::link(QFile::encodeName(d + QStringLiteral("/shape.png")).constData(),
+                     QFile::encodeName(d + QStringLiteral("/hard.png")).constData()),
+              0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("one.txt"), d + QStringLiteral("/link.txt")));
     ::Setup oneMap;
     oneMap.frames.resize(2);
     oneMap.frames[1].m = Matrix{{{0.5, 0.0, 0.1}, {0.0, 0.5, 0.1}, {0.0, 0.0, 1.0}}};
@@ -114,7 +122,10 @@ TEST(IfsFit, RefusesBadPicturesAndOptionsAndWritesNothing)
     const Case cases[] = {
         {"no picture", {o, outName}, "give the picture"},
         {"a missing picture", {QStringLiteral("nosuch.png"), o, outName}, "Cannot load the picture"},
-        {"a black picture", {QStringLiteral("black.png"), o, outName}, "no light pixel"},
+        {"a black picture", {QStringLiteral("black.png"), o, outName},
+         "has no light pixel (grey level 50 % or more): there is nothing to fit"},
+        {"an empty picture", {QStringLiteral("empty.png"), o, outName},
+         "Cannot load the picture \"empty.png\": the file is empty"},
         {"a damaged picture", {QStringLiteral("damaged.png"), o, outName}, "Cannot load the picture"},
         {"--maps 0", {shape, o, outName, maps, QStringLiteral("0")}, "--maps: 0 is below 2"},
         {"--maps 1", {shape, o, outName, maps, QStringLiteral("1")}, "--maps: 1 is below 2"},
@@ -126,6 +137,11 @@ TEST(IfsFit, RefusesBadPicturesAndOptionsAndWritesNothing)
         {"a missing start", {shape, o, outName, QStringLiteral("--start"), QStringLiteral("nosuch.txt")}, "Cannot load"},
         {"a start of one map", {shape, o, outName, QStringLiteral("--start"), QStringLiteral("one.txt")}, "refining needs"},
         {"the output is the picture", {shape, o, shape}, "is the picture to fit"},
+        {"the output a hard link of the picture", {shape, o, QStringLiteral("hard.png")},
+         "the output \"hard.png\" is the picture to fit; it would be overwritten"},
+        {"the output a link to the start", {shape, o, QStringLiteral("link.txt"), QStringLiteral("--start"),
+                                            QStringLiteral("one.txt")},
+         "the output \"link.txt\" is the --start set-up"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,6 +197,40 @@ TEST(IfsFit, AStoppedFitWritesNothing)
     EXPECT_EQ(run.exitCode, 143);
     EXPECT_TRUE(OneLineMessage(run, QStringLiteral("no file was written"), QStringLiteral("ifs-fit")));
     EXPECT_FALSE(QFile::exists(d + QStringLiteral("/fit.txt")));
+}
+
+// At 1000 maps one generation of the search takes minutes; the budget and
+// a stop are still honoured, at the latest a second after they are due. A
+// budget spent inside a generation writes the best set reported so far, all
+// of its maps; a stop writes nothing. (Before, the stop was seen only after
+// the generation, past the runner's minute.)
+TEST(IfsFit, AThousandMapsHonourTheBudgetAndAStop)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    WriteShapePicture(d + QStringLiteral("/shape.png"));
+    const QStringList thousand{QStringLiteral("shape.png"), QStringLiteral("--maps"), QStringLiteral("1000")};
+
+    const ToolRun spent =
+        RunFit(thousand + QStringList{QStringLiteral("--seconds"), QStringLiteral("1"), QStringLiteral("-o"),
+                                      QStringLiteral("fit.txt")},
+               d);
+    ASSERT_EQ(spent.exitCode, 0) << spent.err.toStdString();
+    const SetupReadResult read = ReadSetup(ReadBytes(d + QStringLiteral("/fit.txt")));
+    ASSERT_TRUE(read.setup.has_value());
+    EXPECT_EQ(read.setup->frames.size(), std::size_t(1001)) << "the base frame and 1000 maps";
+
+    QElapsedTimer clock;
+    clock.start();
+    bool stopped = false;
+    const ToolRun run = RunAndStop(QStringLiteral(IFS_FIT_PATH),
+                                   thousand + QStringList{QStringLiteral("--seconds"), QStringLiteral("600"),
+                                                          QStringLiteral("-o"), QStringLiteral("stop.txt")},
+                                   d, {}, [&] { return clock.elapsed() > 1500; }, &stopped);
+    ASSERT_TRUE(stopped);
+    EXPECT_EQ(run.exitCode, 143) << "-1: the stop was not seen within the runner's minute";
+    EXPECT_TRUE(OneLineMessage(run, QStringLiteral("stopped by SIGTERM: no file was written"), QStringLiteral("ifs-fit")));
+    EXPECT_FALSE(QFile::exists(d + QStringLiteral("/stop.txt")));
 }
 
 } // namespace

@@ -205,6 +205,19 @@ TEST_F(IfsRenderKeys, RefusesBadKeysWithoutWritingAnything)
 {
     KeyedAnimation a = Animation();
     Write("anim.txt", WriteAnimation(a));
+    Write("empty.ifsanim", "");
+    QDir(dir.path()).mkdir("folder.ifsanim");
+    Write("utf16.ifsanim", std::string("\xFF\xFEi\0f\0s\0", 8));
+    Write("nul.ifsanim", WriteAnimation(a) + std::string("x\0y\r\n", 5));
+    KeyedAnimation fast = Animation();
+    fast.fps = 120;
+    Write("fast.ifsanim", WriteAnimation(fast));
+    KeyedAnimation endless = Animation(LoopMode::ThereAndBack);
+    endless.length = 1e308;
+    Write("endless.txt", WriteAnimation(endless));
+    KeyedAnimation far = Animation();
+    far.keys.back().time = 1e308;
+    Write("far.txt", WriteAnimation(far));
     const QStringList keys{"--key", "0=a.txt", "--key", "2=b.txt"};
     struct Case {
         const char* what;
@@ -235,12 +248,39 @@ TEST_F(IfsRenderKeys, RefusesBadKeysWithoutWritingAnything)
         {"--at without keys", {"--at", "1"}, 2, "--at is for an animation: give --key TIME=SETUP_FILE"},
         {"--at with a set-up file", {"a.txt", "--at", "1"}, 2,
          "--at is for an animation: \"a.txt\" is a set-up file"},
+        // A file named as an animation that cannot be one is refused for
+        // what it is, never called a set-up file; a file's text is quoted
+        // whole, NUL bytes too.
+        {"--at with a missing file", {"nope.ifsanim", "--at", "1"}, 1,
+         "Cannot load \"nope.ifsanim\": No such file or directory"},
+        {"--at with an empty file", {"empty.ifsanim", "--at", "1"}, 1,
+         "Cannot load \"empty.ifsanim\": Not a set-up file: the file is empty"},
+        {"--at with a folder", {"folder.ifsanim", "--at", "1"}, 1, "Cannot load \"folder.ifsanim\": "},
+        {"--at with a UTF-16 file", {"utf16.ifsanim", "--at", "1"}, 1, "(the file is UTF-16; save it as plain ASCII text)"},
+        {"a NUL after the last key", {"nul.ifsanim", "--at", "1"}, 1, "Expected \"key\" to start key 3, not \"x\\x00y\""},
+        {"an animation file's rate above a GIF's", {"fast.ifsanim", "--animation", "2", "-o", "out.gif"}, 2,
+         "the frames a second of \"fast.ifsanim\" (give --fps to override them): a GIF keeps frame times in "
+         "hundredths of a second"},
         {"an animation file alone", {"anim.txt"}, 2,
          "\"anim.txt\" is an animation: give --animation N or --at T"},
         {"another number of frames", {"--key", "0=a.txt", "--key", "1=five.txt", "--at", "0.5"}, 2,
          "--key 1=five.txt has 5 frames and --key 0=a.txt has 4: every key needs the same number of frames"},
         {"a cycle's length at the last key", keys + QStringList{"--at", "1", "--loop", "cycle", "--length", "2"}, 2,
          "A cycle's length must be after its last key (at 2 s)"},
+        // Times whose period would overflow, read from options and files.
+        {"a key beyond the longest time",
+         {"--key", "0=a.txt", "--key", "1e308=b.txt", "--loop", "there-and-back", "--animation", "2"}, 2,
+         "--key: '1e308' in '1e308=b.txt' is not a time in seconds (0 to 1000000000)"},
+        {"a length beyond the longest time", keys + QStringList{"--animation", "2", "--length", "1e308"}, 2,
+         "--length: '1e308' is not a time in seconds (0 to 1000000000)"},
+        {"a moment beyond the longest time", keys + QStringList{"--at", "1e308"}, 2,
+         "--at: '1e308' is not a time in seconds (0 to 1000000000)"},
+        {"an animation file of an endless length", {"endless.txt", "--animation", "2"}, 1,
+         "The length 1e+308 s is above the longest timeline, 1000000000 s (about 32 years)"},
+        {"an animation file with a key beyond the longest time", {"far.txt", "--animation", "2"}, 1,
+         "The time of key 2 must be at most 1000000000 s (about 32 years), not 1e+308 s"},
+        {"a loop a hair long", {"--key", "0=a.txt", "--key", "1e-300=b.txt", "--loop", "cycle", "--animation", "2"},
+         2, "A timeline that loops must last at least a microsecond, not 2e-300 s"},
         {"a missing key file", {"--key", "0=a.txt", "--key", "1=missing.txt", "--at", "0.5"}, 1,
          "Cannot load \"missing.txt\": No such file or directory"},
         {"a key file as the output", keys + QStringList{"--at", "1", "--save-setup", "b.txt"}, 2,
@@ -257,7 +297,8 @@ TEST_F(IfsRenderKeys, RefusesBadKeysWithoutWritingAnything)
     const std::string keptB = ReadBytes(Path("b.txt"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const ToolRun run = Run(c.args + QStringList{"-o", "out.png"} + quick);
+        const QStringList output = c.args.contains("-o") ? QStringList{} : QStringList{"-o", "out.png"};
+        const ToolRun run = Run(c.args + output + quick);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
         EXPECT_TRUE(OneLineMessage(run, c.message));
         EXPECT_EQ(Files(), before);

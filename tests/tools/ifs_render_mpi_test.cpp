@@ -47,6 +47,14 @@ QStringList MpiRun(int ranks, const QStringList& arguments)
            arguments;
 }
 
+// Two ranks, each with a command line of its own (mpirun's "A : B").
+QStringList MpiTwo(const QStringList& first, const QStringList& second)
+{
+    const QString program = QStringLiteral(IFS_RENDER_MPI_PATH);
+    return QStringList{"--oversubscribe", "--bind-to", "none", "-np", "1", program} + first +
+           QStringList{":", "-np", "1", program} + second;
+}
+
 // The default set with its maps in three colours.
 Setup ColouredDefault()
 {
@@ -237,5 +245,122 @@ TEST_F(IfsRenderMpi, ACheckpointedRunStoppedAndTakenUpAgainIsTheUninterruptedRun
     ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
     EXPECT_TRUE(second.err.contains(QStringLiteral("going on from"))) << second.err.toStdString();
     EXPECT_EQ(ReadBytes(Path("part.png")), ReadBytes(Path("whole.png")));
+    EXPECT_FALSE(Exists("run.ckpt"));
+}
+
+namespace {
+
+// The process of rank `rank` among mpirun's children (it starts the ranks
+// of one machine itself), known by the rank Open MPI puts in its
+// environment; 0 while there is none.
+qint64 RankProcess(qint64 mpirun, int rank)
+{
+    const QByteArray wanted = "OMPI_COMM_WORLD_RANK=" + QByteArray::number(rank);
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold spaces, so after its ')'.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> after = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (after.size() < 2 || after[1].toLongLong() != mpirun)
+            continue;
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (environ.open(QIODevice::ReadOnly) && environ.readAll().split('\0').contains(wanted))
+            return pid;
+    }
+    return 0;
+}
+
+} // namespace
+
+// Ranks started with different inputs (a stale set-up on one machine, an
+// option edited on one line of a job script): every rank ends before any
+// walk, with one message naming what differs and the rank, status 2, and no
+// file; never a mixed picture or memory overwritten by a message of the
+// wrong length. Another number of threads a rank is no difference: the
+// picture is the one process's.
+TEST_F(IfsRenderMpi, RanksThatDisagreeStopBeforeWalking)
+{
+    const QString fern = SourcePath("examples/fern.txt");
+    Write("fern.txt", ReadBytes(fern));
+    std::string changed = ReadBytes(fern);
+    changed[changed.find("0.")] = '1'; // one number of one map
+    Write("stale.txt", changed);
+    const QStringList walk{"--method", "walk", "--quiet", "-o", "out.png"};
+    const QStringList base{"fern.txt", "--size", "64", "--points", "2000000"};
+    struct Case {
+        const char* what;
+        QStringList second;
+        QString message;
+    } cases[] = {
+        {"another number of points", {"fern.txt", "--size", "64", "--points", "1000000"},
+         "ranks disagree: rank 1 has --points 1000000 where rank 0 has 2000000"},
+        {"another size", {"fern.txt", "--size", "32", "--points", "2000000"},
+         "ranks disagree: rank 1 has --size 32 where rank 0 has 64"},
+        {"a stale set-up file", {"stale.txt", "--size", "64", "--points", "2000000"},
+         "ranks disagree: rank 1 has another set-up file (its maps, probabilities or colours) than rank 0"},
+        {"another look", base + QStringList{"--colour", "frames"}, "ranks disagree: rank 1 has another walk's look"},
+        {"a checkpoint on one rank only", base + QStringList{"--checkpoint", "one.ckpt"},
+         "ranks disagree: rank 1 has another --checkpoint than rank 0"},
+        {"other slices", base + QStringList{"--reduce-slice", "7"},
+         "ranks disagree: rank 1 has --reduce-slice 7 where rank 0 has 0"},
+    };
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun run = RunProgram(mpirun, MpiTwo(base + walk, c.second + walk), dir.path(), MpiEnvironment());
+        EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+        EXPECT_EQ(run.err.count(QStringLiteral("ifs-render-mpi: ")), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QStringLiteral("ifs-render-mpi: ") + c.message)) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains("MPI_ERR")) << run.err.toStdString();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before);
+    }
+}
+
+// Ranks on machines with other core counts, or told other --threads, lay
+// the walk's chunks out as rank 0 does: the picture of one process (before,
+// the exchange's messages had other lengths and Open MPI stopped the job).
+TEST_F(IfsRenderMpi, RanksWithOtherThreadCountsMakeTheOneProcessPicture)
+{
+    const QStringList same{SourcePath("examples/fern.txt"), "--method", "walk", "--size", "64", "--points",
+                           "2000000", "--quiet"};
+    ASSERT_EQ(Solo(same + QStringList{"-o", "solo.png"}).exitCode, 0);
+    const ToolRun run = RunProgram(mpirun,
+                                   MpiTwo(same + QStringList{"--threads", "1", "-o", "two.png"},
+                                          same + QStringList{"--threads", "2", "-o", "two.png"}),
+                                   dir.path(), MpiEnvironment());
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(ReadBytes(Path("two.png")), ReadBytes(Path("solo.png")));
+}
+
+// SIGTERM to rank 1 alone, as a node that shuts down sends it: the whole job
+// stops with a non-zero status and one line naming the rank, writes no
+// picture and keeps the last checkpoint, which the same command takes up.
+TEST_F(IfsRenderMpi, ASignalToOneRankStopsTheWholeJob)
+{
+    const QStringList walk{SourcePath("examples/fern.txt"), "--method", "walk", "--points", "400000000",
+                           "--white", "400", "--size", "256", "--threads", "1"};
+    bool stopped = false;
+    const ToolRun first = RunAndStop(
+        mpirun,
+        MpiRun(2, walk + QStringList{"--checkpoint", "run.ckpt", "--checkpoint-every", "0", "--segment-points",
+                                     "1000000", "-o", "part.png"}),
+        dir.path(), MpiEnvironment(), [&] { return Exists("run.ckpt"); }, &stopped,
+        [](qint64 mpirunPid) { return RankProcess(mpirunPid, 1); });
+    ASSERT_TRUE(stopped) << "rank 1 ended before its first checkpoint was seen";
+    EXPECT_NE(first.exitCode, 0) << first.err.toStdString();
+    EXPECT_NE(first.exitCode, -1) << "every rank ended, none was left waiting";
+    EXPECT_TRUE(first.err.contains("ifs-render-mpi: rank 1 was stopped by SIGTERM: no file was written"))
+        << first.err.toStdString();
+    EXPECT_FALSE(Exists("part.png"));
+    ASSERT_TRUE(Exists("run.ckpt"));
+    const ToolRun second = Mpi(2, walk + QStringList{"--checkpoint", "run.ckpt", "-o", "part.png"});
+    ASSERT_EQ(second.exitCode, 0) << second.err.toStdString();
+    EXPECT_TRUE(second.err.contains(QStringLiteral("going on from"))) << second.err.toStdString();
     EXPECT_FALSE(Exists("run.ckpt"));
 }

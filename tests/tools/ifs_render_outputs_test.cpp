@@ -8,10 +8,16 @@
 #include "tool_runner.h"
 
 #include "../support/SmallDisk.h"
+#include "io/Setup.h"
+#include "io/SetupWriter.h"
+#include "model/Generator.h"
+#include "model/Model.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -186,6 +192,66 @@ TEST(IfsRenderOutputs, AStoppedRunLeavesEveryFileAsItWas)
     }
 }
 
+// An image-based step over a thousand maps of a large picture takes tens of
+// seconds (36 s for the first at 16384 x 16384); a stop in its middle ends
+// the run at once, with the stop's line and nothing written, rather than
+// after the step (measured in docs/RELIABILITY.md: 0.2 s).
+TEST(IfsRenderOutputs, AStopInTheMiddleOfALongImageStepEndsTheRun)
+{
+    Model model;
+    Generator gen;
+    InitDefaultSet(model, gen);
+    model.nframes = kMaxFrames;
+    for (int i = 1; i < kMaxFrames; ++i) {
+        model.frames[i] = model.frames[1 + (i - 1) % 3];
+        TransTranslate(model.frames[i].trans, 0.0001 * i, 0.0);
+    }
+    DeriveMaps(model);
+    QTemporaryDir temporary;
+    const std::string setup = WriteSetup(MakeSetup(model, SetupControls{}));
+    WriteText(QDir(temporary.path()).filePath("thousand.txt"), QByteArray::fromStdString(setup));
+    const QStringList before = Everything(temporary.path());
+    QElapsedTimer clock;
+    clock.start();
+    bool stopped = false;
+    const ToolRun run = RunAndStop(QStringLiteral(IFS_RENDER_PATH),
+                                   {"thousand.txt", "--size", "2048", "--steps", "100000", "--quiet", "-o", "big.png"},
+                                   temporary.path(), {}, [&] { return clock.elapsed() > 1500; }, &stopped);
+    ASSERT_TRUE(stopped) << "the run ended before it was stopped";
+    EXPECT_EQ(run.exitCode, 143);
+    EXPECT_TRUE(OneLineMessage(run, "stopped by SIGTERM: no file was written"));
+    EXPECT_EQ(Everything(temporary.path()), before);
+}
+
+// A run killed outright (SIGKILL) while it stages a series leaves its
+// hidden staging files and their journal; the next run that writes into
+// that folder is refused with one line naming the journal and saying what
+// to do, and changes nothing.
+TEST(IfsRenderOutputs, AKilledRunsLeftoversAreReportedByTheNextRun)
+{
+    QTemporaryDir temporary;
+    Folder folder{temporary.path(), {}};
+    folder.Put(Frames("fr", "png", 3));
+    const QStringList before = Everything(folder.path);
+    QProcess process;
+    process.setWorkingDirectory(folder.path);
+    process.start(QStringLiteral(IFS_RENDER_PATH), {"--animation", "100000", "--size", "16", "--quiet", "-o", "fr.png"});
+    ASSERT_TRUE(process.waitForStarted());
+    for (int waited = 0; waited < 300 && Everything(folder.path).size() < before.size() + 3; ++waited)
+        QThread::msleep(100);
+    ASSERT_EQ(::kill(pid_t(process.processId()), SIGKILL), 0);
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const QStringList left = Everything(folder.path);
+    ASSERT_EQ(left.filter(QRegularExpression("^\\.ifs-commit\\.[0-9a-f]{16}\\.journal$")).size(), 1)
+        << left.join(' ').toStdString();
+
+    const ToolRun next = RunTool({"--animation", "3", "--size", "16", "--steps", "1", "-o", "fr.png"}, folder.path);
+    EXPECT_EQ(next.exitCode, 1);
+    EXPECT_TRUE(OneLineMessage(next, "is the journal of a run killed before it replaced any file"));
+    EXPECT_EQ(Everything(folder.path), left);
+    EXPECT_TRUE(folder.Unchanged(left));
+}
+
 // Names that reach the same new file through a linked folder, "//" or ".."
 // are one file, refused as two outputs would be.
 TEST(IfsRenderOutputs, OneFileUnderTwoSpellingsIsRefused)
@@ -204,6 +270,46 @@ TEST(IfsRenderOutputs, OneFileUnderTwoSpellingsIsRefused)
     // A set-up beside the picture under another name is fine.
     EXPECT_EQ(RunTool({"--size", "16", "-o", "a.png", "--save-setup", "L/a.txt"}, temporary.path()).exitCode, 0);
     EXPECT_EQ(Everything(temporary.path()), (QStringList{"L", "a.png", "a.txt"}));
+}
+
+// Names that become one file only when the run writes: a dangling link and
+// its target, a hard link, a series member that links to another member.
+// Each is refused with one line and status 2 before anything is drawn, and
+// every file and link stays as it was.
+TEST(IfsRenderOutputs, NamesThatBecomeOneFileAreRefusedBeforeAnyWork)
+{
+    QTemporaryDir temporary;
+    Folder folder{temporary.path(), {}};
+    folder.Put({"f0000.png", "old.png", "s.txt"});
+    ASSERT_TRUE(QFile::link("gone.png", folder.File("dangling.png")));
+    ASSERT_TRUE(QFile::link("dangling.png", folder.File("twice.png")));
+    ASSERT_TRUE(QFile::link("f0000.png", folder.File("f0002.png")));
+    ASSERT_EQ(::link(QFile::encodeName(folder.File("old.png")).constData(),
+                     QFile::encodeName(folder.File("hard.txt")).constData()), 0);
+    struct Case {
+        const char* what;
+        QStringList args;
+        QString message;
+    } cases[] = {
+        {"--save-setup to a dangling link's target", {"--save-setup", "gone.png", "-o", "dangling.png"},
+         "--save-setup and the picture name the same file \"dangling.png\""},
+        {"a chain of dangling links", {"--save-setup", "twice.png", "-o", "./gone.png"},
+         "name the same file"},
+        {"a hard link of the picture", {"--save-setup", "hard.txt", "-o", "old.png"},
+         "--save-setup and the picture name the same file \"old.png\""},
+        {"a series member linked to another", {"--animation", "3", "-o", "f.png"},
+         "the picture \"f0000.png\" and \"f0002.png\" name the same file"},
+        {"a series member over --save-setup", {"--animation", "3", "--save-setup", "f0001.png", "-o", "f.png"},
+         "--save-setup and the picture name the same file \"f0001.png\""},
+    };
+    const QStringList before = Everything(folder.path);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun run = RunTool(QStringList{"--size", "16", "--steps", "1"} + c.args, folder.path);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(OneLineMessage(run, c.message));
+        EXPECT_TRUE(folder.Unchanged(before));
+    }
 }
 
 // A hundred maps of a tenth of the size each: the image-based picture loses

@@ -672,7 +672,11 @@ TEST_F(IfsRender, WalkLookOptionsAndTheirRefusals)
         {"above the memory bound", QStringList{"--colour", "frames", "--supersample", "4", "--size", "8192"} + walk, 2,
          "--supersample 4 at --size 8192 in frame colours needs 15.1 GiB of walk sums, above the bound of 4 GiB"},
         {"the file's look above the bound", QStringList{"huge.txt", "--size", "8192"} + walk, 2,
-         "--supersample 4 at --size 8192 in frame colours needs 15.1 GiB"},
+         "the set-up file's supersampling 4 at --size 8192 in frame colours needs 15.1 GiB"},
+        // Just above the bound: the figure says so, and names no option not given.
+        {"just above the bound", QStringList{SourcePath("examples/maple.txt"), "--colour", "frames", "--size",
+                                             "14609"} + walk, 2,
+         "--size 14609 in frame colours needs 4.0002 GiB of walk sums, above the bound of 4 GiB"},
         {"a look out of range in the file", QStringList{"badlook.txt"} + walk, 1,
          "Cannot load \"badlook.txt\": The walk gamma must be 1 to 4, not 9 (line 54)"},
     };

@@ -77,7 +77,8 @@ bool CatchesSigterm(qint64 pid)
 } // namespace
 
 ToolRun RunAndStop(const QString& program, const QStringList& arguments, const QString& workingDir,
-                   const QStringList& environment, const std::function<bool()>& ready, bool* stopped)
+                   const QStringList& environment, const std::function<bool()>& ready, bool* stopped,
+                   const std::function<qint64(qint64)>& victim)
 {
     QProcess process;
     Prepare(process, workingDir, environment);
@@ -86,8 +87,11 @@ ToolRun RunAndStop(const QString& program, const QStringList& arguments, const Q
     QElapsedTimer clock;
     clock.start();
     while (!process.waitForFinished(5) && process.state() == QProcess::Running && clock.elapsed() < 60000) {
-        if (ready() && CatchesSigterm(process.processId())) {
-            *stopped = ::kill(static_cast<pid_t>(process.processId()), SIGTERM) == 0;
+        if (!ready())
+            continue;
+        const qint64 pid = victim ? victim(process.processId()) : process.processId();
+        if (pid > 0 && CatchesSigterm(pid)) {
+            *stopped = ::kill(static_cast<pid_t>(pid), SIGTERM) == 0;
             break;
         }
     }

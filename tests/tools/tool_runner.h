@@ -29,8 +29,11 @@ ToolRun RunProgram(const QString& program, const QStringList& arguments, const Q
 // Starts `program`, sends it SIGTERM as soon as `ready()` holds and the
 // program catches the signal (both polled every few milliseconds), and returns how it ended; `stopped` tells whether
 // the signal was sent before the program ended by itself.
+// With `victim`, the signal goes to the process it names, given the
+// program's process id (0: none yet), instead: one rank of an MPI job.
 ToolRun RunAndStop(const QString& program, const QStringList& arguments, const QString& workingDir,
-                   const QStringList& environment, const std::function<bool()>& ready, bool* stopped);
+                   const QStringList& environment, const std::function<bool()>& ready, bool* stopped,
+                   const std::function<qint64(qint64)>& victim = {});
 
 // The run's stderr is one line "<program>: ..." that contains `expected`:
 // how every refusal and failure reads.
