@@ -15,8 +15,8 @@
 // inputs the timer's redraw depends on (the settings, the method, the
 // walk's points and white, the model's change mark) are compared at every
 // tick, and every key, click or wheel turn in the program wakes it too
-// (InputWakes), so no control's change waits for a redraw that rests. The rotation animation changes the set at every redraw: it is never
-// still.
+// (InputWakes), so no control's change waits for a redraw that rests. The
+// rotation animation changes the set at every redraw: it is never still.
 #pragma once
 
 #include "model/Model.h"
@@ -38,8 +38,9 @@ public:
     // may skip them. `inputs` fingerprints what the redraw depends on now.
     bool Still(std::uint64_t inputs);
     // After a timer redraw that drew from `inputs`; `changesItself`: it
-    // took numbers from the program's sequence or turned the frames. `pictureHash` reads the picture
-    // (called every kCheckEvery-th redraw, the context current).
+    // took numbers from the program's sequence or turned the frames.
+    // `pictureHash` reads the picture (called every kCheckEvery-th redraw,
+    // the context current).
     void Drawn(std::uint64_t inputs, bool changesItself, const std::function<std::uint64_t()>& pictureHash);
     // Something else drew or changed what is drawn.
     void Wake();

@@ -39,6 +39,18 @@ std::size_t TimelineBytes(const TimelineChange& change)
     return bytes;
 }
 
+// The set a replaced document's file holds, near enough for the budget:
+// the step keeps the file it led to alive.
+std::size_t FileBytes(const FileChange& change)
+{
+    if (!change.Changed() || !change.after)
+        return 0;
+    std::size_t bytes = sizeof(DocumentFile);
+    if (change.after->disk)
+        bytes += change.after->disk->frames.size() * sizeof(TFrame);
+    return bytes;
+}
+
 } // namespace
 
 // One recorded step on the stack. The step itself is shared so that the
@@ -88,7 +100,7 @@ public:
     const TimelineChange& timeline() const { return timeline_; }
     const FileChange& file() const { return file_; }
     const MomentChange& moment() const { return moment_; }
-    std::size_t Bytes() const { return StepBytes(*step_) + TimelineBytes(timeline_); }
+    std::size_t Bytes() const { return StepBytes(*step_) + TimelineBytes(timeline_) + FileBytes(file_); }
     int windowMs() const { return windowMs_; }
     qint64 lastMs() const { return lastMs_; }
 

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <jpeglib.h>
 
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -93,6 +94,19 @@ protected:
     QTemporaryDir dir;
 };
 
+// The picture `path` loads as, or nothing (reported); its sizes are held
+// against `want` (width, height, texture width, texture height).
+std::optional<SourcePicture> LoadSized(const QString& path, const std::array<int, 4>& want)
+{
+    QString error;
+    std::optional<SourcePicture> pic = LoadSourcePicture(path, &error);
+    EXPECT_TRUE(pic) << error.toStdString();
+    if (pic) {
+        EXPECT_EQ((std::array{pic->width, pic->height, pic->texWidth, pic->texHeight}), want);
+    }
+    return pic;
+}
+
 struct LoadCase {
     const char* name;
     std::function<QImage()> make;
@@ -113,14 +127,9 @@ TEST_F(SourcePictureFiles, ReadsEachKindUprightAndPadded)
     for (const LoadCase& c : cases) {
         SCOPED_TRACE(c.name);
         const QImage image = c.make();
-        const QString path = Save(image, c.file);
-        QString error;
-        const std::optional<SourcePicture> pic = LoadSourcePicture(path, &error);
-        ASSERT_TRUE(pic) << error.toStdString();
-        EXPECT_EQ(pic->width, c.width);
-        EXPECT_EQ(pic->height, c.height);
-        EXPECT_EQ(pic->texWidth, c.texWidth);
-        EXPECT_EQ(pic->texHeight, c.texHeight);
+        const std::optional<SourcePicture> pic =
+            LoadSized(Save(image, c.file), {c.width, c.height, c.texWidth, c.texHeight});
+        ASSERT_TRUE(pic);
         ExpectTexels(*pic, image);
     }
 }
@@ -151,14 +160,9 @@ TEST_F(SourcePictureFiles, LargerPicturesAreScaledDownWhole)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = Save(quadrants(c.w, c.h), c.file);
-        QString error;
-        const std::optional<SourcePicture> pic = LoadSourcePicture(path, &error);
-        ASSERT_TRUE(pic) << error.toStdString();
-        EXPECT_EQ(pic->width, c.width);
-        EXPECT_EQ(pic->height, c.height);
-        EXPECT_EQ(pic->texWidth, c.texWidth);
-        EXPECT_EQ(pic->texHeight, c.texHeight);
+        const std::optional<SourcePicture> pic =
+            LoadSized(Save(quadrants(c.w, c.h), c.file), {c.width, c.height, c.texWidth, c.texHeight});
+        ASSERT_TRUE(pic);
         // Well inside each quadrant, away from the blended seams.
         const int top = c.height / 4, bottom = c.height * 3 / 4, left = c.width / 4, right = c.width * 3 / 4;
         const auto near = [](QRgb got, QRgb want) {
